@@ -1,0 +1,23 @@
+// Canvas geometry and the cursor.
+#pragma once
+#include <cstdint>
+
+#include "shell/program.h"
+
+namespace plotix {
+
+ScreenPoint ToScreen(const Program& p, CalcPoint c);
+bool InCanvas(const Program& p);
+bool InCanvasPoint(CalcPoint c);
+void UpdateCursorPos(Program& p);
+void CursorUp(Program& p);
+void CursorDown(Program& p);
+void CursorLeft(Program& p);
+void CursorRight(Program& p);
+void MouseMove(Program& p, int16_t dx, int16_t dy);
+void ToggleCursor(Program& p);
+void ShowCursorPos(Program& p);
+// Place the cursor image on calculator pixel q (hide, move, show).
+void MoveCursorTo(Program& p, CalcPoint q);
+
+}  // namespace plotix

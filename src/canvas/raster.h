@@ -1,0 +1,33 @@
+// Rasterisers, the exclusive-or figures, redraw and erase.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "shell/program.h"
+
+namespace plotix {
+
+// Round to the nearest integer, halves away from zero.
+long RoundHalfAway(double v);
+
+// The pixel sequences of the line and arc algorithms, without drawing.
+void LinePixels(CalcPoint a, CalcPoint b, const std::function<void(CalcPoint)>& plot);
+void ArcPixels(CalcPoint centre, int16_t radius, double startAngle, double endAngle,
+               const std::function<void(CalcPoint)>& plot);
+double ArcStep(int16_t radius);
+
+void SetPixel(Program& p, CalcPoint c);
+void XorPixel(Program& p, CalcPoint c);
+void DrawLine(Program& p, CalcPoint a, CalcPoint b, bool erase);
+void DrawArc(Program& p, CalcPoint centre, int16_t radius, double startAngle, double endAngle,
+             bool erase);
+void DrawNote(Program& p, CalcPoint pos, int16_t size, const std::string& text);
+void RubberLine(Program& p, CalcPoint a, CalcPoint b);
+void RubberRect(Program& p, CalcPoint a, CalcPoint b);
+void XorRect(Program& p, CalcPoint a, CalcPoint b);
+void RedrawAll(Program& p);
+void RedrawCommand(Program& p);
+void EraseCommand(Program& p);
+
+}  // namespace plotix

@@ -1,0 +1,25 @@
+// The drawing file: saving, loading, the download and the DOS shell.
+#pragma once
+#include <istream>
+#include <string>
+
+#include "shell/program.h"
+
+namespace plotix {
+
+// The bytes of the drawing file for the current lists.
+std::string DrawingFileText(Program& p);
+void SaveCommand(Program& p);
+
+// Read a drawing file into the lists (already cleared), as GetCommand does:
+// appends every object read, with MemoryOk before each.
+void ReadDrawing(Program& p, std::istream& in);
+void GetCommand(Program& p);
+
+void To48Command(Program& p);
+void ShellCommand(Program& p);
+
+// plotix --render DRAWING OUT.png [--scale N]; returns the exit code.
+int RenderMain(int argc, char** argv);
+
+}  // namespace plotix

@@ -1,0 +1,26 @@
+// Replay scripts: one input event per line, delivered in order.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace plotix {
+
+struct ReplayEvent {
+  enum Kind { Key, Move, Click } kind = Key;
+  std::vector<int> bytes;   // Key: the bytes the keyboard delivers (0, scan for extended)
+  int dx = 0, dy = 0;       // Move
+  int button = 0, count = 1; // Click: 0 left, 1 right
+};
+
+struct Replay {
+  std::vector<ReplayEvent> events;
+  std::size_t next = 0;
+};
+
+// Parse a script; false with "line N: ..." in error.
+bool ParseReplay(const std::string& text, Replay& out, std::string& error);
+// The script line for an event (what --record writes).
+std::string FormatReplayEvent(const ReplayEvent& e);
+
+}  // namespace plotix

@@ -1,0 +1,11 @@
+#include "shell/program.h"
+
+#include "platform/host.h"
+
+namespace plotix {
+
+Program::Program(Host& h) : host(h) { gfx.host = &h; }
+
+Program::~Program() { DestroyLists(*this); }
+
+}  // namespace plotix

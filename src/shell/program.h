@@ -1,0 +1,115 @@
+// The program-wide state, in plain structs owned by one Program object that
+// every procedure receives by reference.
+#pragma once
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "drawing/heap.h"
+#include "drawing/store.h"
+#include "platform/graphics.h"
+#include "shell/types.h"
+
+namespace plotix {
+
+struct Host;
+
+constexpr std::size_t MaxPath = 40;
+constexpr std::size_t MaxMessage = 180;
+constexpr std::size_t ShownMessage = 32;
+
+// DrawMode values.
+enum : int16_t {
+  ModeNone = 0,
+  ModeAddDot = 1,
+  ModeAddLine = 2,
+  ModeAddArc = 3,
+  ModeAddNote = 4,
+  ModeDeleteDot = 5,
+  ModeDeleteLine = 6,
+  ModeDeleteArc = 7,
+  ModeDeleteNote = 8,
+  ModeCopyArea = 9,
+  ModeMoveArea = 10,
+  CopyUndone = 11,  // LastCommand only
+};
+
+struct Settings {
+  int16_t GraphDriver = 0;
+  int16_t GraphMode = 0;
+  std::string ShellPath;
+  std::string TransferPath;
+  std::string BgiPath;
+};
+
+struct Flags {
+  bool MousePresent = false;
+  bool MonoDisplay = false;
+  bool QuitRequested = false;
+};
+
+enum class Column { Left, Right };
+
+// Screen layout, computed by DrawScreen from the screen size.
+struct Layout {
+  ScreenPoint CanvasOrigin;
+  ScreenPoint LeftMenuOrigin;
+  ScreenPoint RightMenuOrigin;
+  ScreenPoint CommandLineOrigin;   // text origin; band to RightMenuOrigin.x - 1, y .. Y0 - 2
+  ScreenPoint MessageLineOrigin;   // text origin; band to RightMenuOrigin.x - 1, y .. Y0 + 160
+};
+
+struct Texts {
+  std::string MessageText;
+  std::string CommandText;
+};
+
+struct Images {
+  Image CursorImage;
+  Image PixelImage;
+  Image ButtonImage;
+};
+
+struct Cursor {
+  ScreenPoint CursorScreenPos;
+  ScreenPoint CursorHotSpot;
+  CalcPoint CursorPos;
+};
+
+// The data of the object last deleted or last removed by Undo.
+struct UndoRecord {
+  CalcPoint Pos;   // a dot's Pos, a line's P1, an arc's Centre, a note's Pos
+  CalcPoint P2;
+  int16_t Radius = 0;
+  double StartAngle = 0.0;
+  double EndAngle = 0.0;
+  std::string Text;
+  int16_t Size = 0;
+};
+
+struct Program {
+  explicit Program(Host& h);
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  Host& host;
+  Graphics gfx;
+  Settings settings;
+  Flags flags;
+  int16_t DrawMode = ModeNone;
+  int16_t LastCommand = 0;
+  Layout layout;
+  Texts texts;
+  Images images;
+  Cursor cursor;
+  Heap heap;
+  Store store;
+  UndoRecord UndoObject;
+  std::string FileName;
+  int16_t NoteSize = 1;
+  std::unique_ptr<std::ofstream> trace;  // --trace: command and message lines
+};
+
+}  // namespace plotix

@@ -1,0 +1,31 @@
+// Screen layout, command menu, message and command lines, line input.
+#pragma once
+#include <string>
+
+#include "shell/program.h"
+
+namespace plotix {
+
+void DrawScreen(Program& p);
+void PressButton(Program& p, Column column, int16_t offset);
+void ReleaseButton(Program& p, Column column, int16_t offset);
+void ClearMessage(Program& p);
+void ShowMessage(Program& p);
+void ShowCommand(Program& p);
+// Assign MessageText (cut to 180 characters) and show it.
+void SetMessage(Program& p, const std::string& text);
+void PromptInput(Program& p, const std::string& prompt, std::string& answer);
+// The same line input, but the characters for which `accept` is false are
+// not added (the note text takes no double quote and no control character).
+void PromptInputFiltered(Program& p, const std::string& prompt, std::string& answer,
+                         bool (*accept)(int key));
+void ResetMode(Program& p);
+void SelectCommand(Program& p, int16_t mode);
+void MenuClick(Program& p);
+bool IsYes(const std::string& answer);
+
+// Keyboard access for the portable code (the host behind it).
+bool KeyPressed(Program& p);
+int ReadKey(Program& p);
+
+}  // namespace plotix

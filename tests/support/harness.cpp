@@ -1,0 +1,117 @@
+#include "support/harness.h"
+
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/replay.h"
+#include "shell/startup.h"
+
+namespace plotix::test {
+
+TestProgram::TestProgram(int16_t driver, const std::string& script, bool mouse) {
+  HostOptions options;
+  options.headless = true;
+  options.noMouse = !mouse;
+  std::string error;
+  if (!HostStart(host, options, error)) throw std::runtime_error(error);
+  Script(script);
+  program = std::make_unique<Program>(host);
+  program->settings.GraphDriver = driver;
+  program->settings.GraphMode = ModeForDriver(driver);
+  if (StartProgram(*program) != 0) throw std::runtime_error("graphics did not start");
+}
+
+TestProgram::~TestProgram() = default;
+
+void TestProgram::Script(const std::string& script) {
+  auto replay = std::make_unique<Replay>();
+  std::string error;
+  if (!ParseReplay(script, *replay, error)) throw std::runtime_error("script: " + error);
+  host.replay = std::move(replay);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+std::string MakeScratchDir() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/plotix-test-XXXXXX";
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back('\0');
+  if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
+  return buf.data();
+}
+
+std::string RunResult::File(const std::string& name) const { return ReadFile(dir + "/" + name); }
+
+bool RunResult::Has(const std::string& name) const { return access((dir + "/" + name).c_str(), F_OK) == 0; }
+
+static std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) {
+    if (c == '\'') q += "'\\''";
+    else q += c;
+  }
+  return q + "'";
+}
+
+RunResult RunPlotix(const RunSpec& spec) {
+  RunResult r;
+  r.dir = MakeScratchDir();
+  if (spec.writeOpt) WriteFile(r.dir + "/PLOTIX.opt", spec.opt);
+  for (const auto& [name, bytes] : spec.files) WriteFile(r.dir + "/" + name, bytes);
+  WriteFile(r.dir + "/script.txt", spec.script);
+  std::string cmd = "cd " + Quote(r.dir) + " && timeout 120 " + Quote(PLOTIX_EXE);
+  if (spec.headless) cmd += " --headless";
+  cmd += " --replay script.txt --trace trace.txt --screenshot shot.png";
+  for (const auto& a : spec.args) cmd += " " + Quote(a);
+  cmd += " </dev/null >stdout.txt 2>stderr.txt";
+  int status = std::system(cmd.c_str());
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.trace = r.File("trace.txt");
+  r.out = r.File("stdout.txt");
+  r.err = r.File("stderr.txt");
+  return r;
+}
+
+bool ReadPng(const std::string& path, PngImage& out) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<unsigned char> buf(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, buf.data(), 0, nullptr)) return false;
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  out.rgb.resize(static_cast<std::size_t>(out.width) * out.height);
+  for (std::size_t i = 0; i < out.rgb.size(); ++i)
+    out.rgb[i] = (uint32_t{buf[3 * i]} << 16) | (uint32_t{buf[3 * i + 1]} << 8) | buf[3 * i + 2];
+  return true;
+}
+
+std::vector<std::string> Messages(const std::string& trace) {
+  std::vector<std::string> out;
+  std::istringstream in(trace);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("message: ", 0) == 0) out.push_back(line.substr(9));
+  return out;
+}
+
+}  // namespace plotix::test

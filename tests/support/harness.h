@@ -1,0 +1,65 @@
+// Test support: a fresh headless program in-process, and runs of the real
+// executable with a replay script in a scratch directory.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "shell/program.h"
+
+namespace plotix::test {
+
+// A started headless program (graphics on, screen drawn, lists made) whose
+// input comes from a replay script; running out of script throws
+// ReplayFinished.
+struct TestProgram {
+  explicit TestProgram(int16_t driver = 3, const std::string& script = "", bool mouse = true);
+  ~TestProgram();
+  // Replace the remaining input with a script.
+  void Script(const std::string& script);
+  Host host;
+  std::unique_ptr<Program> program;
+  Program& p() { return *program; }
+};
+
+struct RunSpec {
+  std::string script;                              // the replay script
+  std::string opt = "0\n/bin/sh\n/bin/true\n\n";   // PLOTIX.opt; empty string = no file
+  bool writeOpt = true;
+  std::vector<std::string> args;                   // further options
+  std::map<std::string, std::string> files;        // files placed in the directory first
+  bool headless = true;
+};
+
+struct RunResult {
+  int exitCode = -1;
+  std::string trace;    // --trace output
+  std::string out, err; // stdout, stderr
+  std::string dir;      // the scratch directory (kept until the process ends)
+  std::string File(const std::string& name) const;  // bytes of a file in dir, "" if none
+  bool Has(const std::string& name) const;
+};
+
+// Run build/plotix --headless --replay script --trace trace.txt
+// --screenshot shot.png in a fresh directory.
+RunResult RunPlotix(const RunSpec& spec);
+
+struct PngImage {
+  int width = 0, height = 0;
+  std::vector<uint32_t> rgb;  // 0xRRGGBB
+  uint32_t At(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
+};
+bool ReadPng(const std::string& path, PngImage& out);
+
+// A fresh scratch directory under the system's temporary directory.
+std::string MakeScratchDir();
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+
+// Lines of a trace that begin with "message: " (the texts shown).
+std::vector<std::string> Messages(const std::string& trace);
+
+}  // namespace plotix::test

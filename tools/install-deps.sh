@@ -1,0 +1,16 @@
+#!/bin/sh
+# Installs the Debian 12 packages that PLOTIX needs to build, run and test.
+# Uses sudo when not run as root; does nothing when everything is present.
+set -e
+PACKAGES="build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev \
+libgtest-dev libgmock-dev libbenchmark-dev hershey-fonts-data clang libclang-rt-14-dev \
+xvfb xdotool x11-apps imagemagick ckermit socat procps coreutils"
+missing=""
+for p in $PACKAGES; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+echo "Installing:$missing"
+if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq $missing
