@@ -20,7 +20,7 @@ constexpr int64_t FrameMs = 16;          // at most about 60 presents a second
 constexpr int64_t FigureHoldMs = 50;     // idle presents wait this long after a figure present
 constexpr int64_t BusyMs = 1000;         // the screen changed this recently: the program is busy
 constexpr int BusyWaitMs = 1;            // idle-pass wait while busy (keeps counted loops going)
-constexpr int IdleWaitMs = 15;           // idle-pass wait otherwise
+constexpr int IdleWaitMs = 20;           // idle-pass wait otherwise
 constexpr int BlockingWaitMs = 50;       // wait slice of a blocking read
 
 int64_t NowMs() {
@@ -40,6 +40,7 @@ void PumpDevices(Host& h, int waitMs) {
   if (!h.window) return;
   std::vector<DeviceEvent> events;
   WindowPoll(*h.window, waitMs, events);
+  h.lastPumpMs = NowMs();
   for (const auto& e : events) RouteDeviceEvent(h, e);
 }
 
@@ -167,11 +168,11 @@ bool HostKeyWaiting(Host& h, const Graphics& g) {
   if (!h.pendingKeys.empty()) return true;
   const int64_t now = NowMs();
   if (h.window) {
-    PumpDevices(h, 0);
     NoteChange(h, g, now);
     HostPresent(h, g, false);
   }
   if (h.replay) {
+    PumpDevices(h, 0);  // for the close button and exposures
     const ReplayEvent* e = NextEvent(h);
     if (!e) throw ReplayFinished();
     return e->kind == ReplayEvent::Key;
@@ -224,8 +225,8 @@ void HostMouseMotion(Host& h, const Graphics&, int16_t& dx, int16_t& dy) {
     Replay& r = *h.replay;
     if (r.next < r.events.size() && r.events[r.next].kind == ReplayEvent::Move)
       CountMouseEvent(h, r.events[r.next++]);
-  } else {
-    PumpDevices(h, 0);
+  } else if (NowMs() - h.lastPumpMs > 1) {
+    PumpDevices(h, 0);  // unless the keyboard poll of this pass just did
   }
   dx = ClampMickeys(h.motionX);
   dy = ClampMickeys(h.motionY);

@@ -49,6 +49,7 @@ struct Host {
   int64_t lastFigureMs = -1000000;
   int64_t lastChangeMs = 0;
   uint64_t seenGeneration = ~0ull;  // the frame generation at the last idle pass
+  int64_t lastPumpMs = -1000000;    // when the window's events were last collected
   std::string recordText;           // events taken, in script form (--record)
   Host();
   ~Host();
