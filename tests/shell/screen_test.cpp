@@ -77,6 +77,8 @@ struct PromptCase {
   std::string expectAnswer, expectShown;
 };
 
+void PrintTo(const PromptCase& c, std::ostream* os) { *os << c.name; }
+
 class PromptInputTest : public ::testing::TestWithParam<PromptCase> {};
 
 TEST_P(PromptInputTest, EditsTheAnswer) {
@@ -197,7 +199,8 @@ TEST(Dispatch, KeyTableSelectsAndCancels) {
     HandleKey(p);
     EXPECT_EQ(p.DrawMode, c.mode);
     EXPECT_EQ(p.texts.CommandText, c.command);
-    EXPECT_EQ(MessageBandLit(p) == 0, c.mode != ModeAddLine);
+    const bool ignored = std::string(c.key) == "F1" || std::string(c.key) == "PgDn";
+    EXPECT_EQ(MessageBandLit(p) > 0, ignored);
   }
 }
 

@@ -16,6 +16,8 @@ struct SettingsCase {
   std::string shell, transfer, bgi;
 };
 
+void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.name; }
+
 class ParseSettingsTest : public ::testing::TestWithParam<SettingsCase> {};
 
 TEST_P(ParseSettingsTest, ReadsDriverAndPaths) {
