@@ -2,7 +2,7 @@
 # Without a display the editor cannot start its graphics: it says so with the
 # graphics error code and exits 1 (and does not run invisibly).
 set -u
-exe=$1
+exe=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1

@@ -3,7 +3,7 @@
 # mode lamp and the Quit question, and the window shows exactly what the
 # headless run of the same input draws.
 set -u
-exe=$1
+exe=$(realpath "$1")
 for tool in Xvfb xdotool xwininfo import compare convert; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
@@ -77,13 +77,14 @@ same_as_headless() {
   [ "$(compare -metric AE "$work/shot.png" "$work/expected.png" null: 2>&1)" = "0" ]
 }
 if ! wait_for same_as_headless; then
-  compare -metric AE "$work/shot.png" "$work/expected.png" null: 2>&1 | sed 's/^/pixels differing: /'
+  compare -metric AE "$work/shot.png" "$work/expected.png" null: 2>&1 | sed 's/^/pixels differing: /'; echo
   fail "the window does not show the headless screenshot"
 fi
 
 xdotool type q
 wait_for in_trace "message: Really Quit? (y/n) _" || fail "typing q did not ask the Quit question"
 xdotool type y
+xdotool key Return
 exited() { ! kill -0 "$prog_pid" 2>/dev/null; }
 wait_for exited || fail "the editor did not end after y"
 wait "$prog_pid"
