@@ -50,7 +50,10 @@ rc=$?
 [ "$rc" -eq 3 ] || fail "headless run ended with $rc, expected 3"
 
 cd "$work/win" || exit 1
-"$exe" --trace trace.txt </dev/null >out.txt 2>err.txt &
+# In sanitizer builds: D-Bus and the GL driver, loaded by SDL, keep small
+# allocations to the end; they are not the program's leaks.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+  "$exe" --trace trace.txt </dev/null >out.txt 2>err.txt &
 prog_pid=$!
 
 win=""
