@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "drawing/edit.h"
+#include "edit_fixture.h"
 
 namespace plotix {
 namespace {
@@ -119,3 +120,104 @@ TEST(PickLine, VerticalDistanceWithinTheLinesExtent) {
 
 }  // namespace
 }  // namespace plotix
+
+namespace plotix::test {
+namespace {
+
+using DeleteCommand = EditFixture;
+
+TEST_F(DeleteCommand, DeletingTheFirstDotMakesTheNextOneFirst) {
+  PutDot(10, 10);
+  DotNode* second = PutDot(20, 20);
+  PutDot(30, 30);
+  p.cursor.CursorPos = Pt(11, 11);
+  DeleteDot(p);
+  EXPECT_EQ(Dots(), "20,20 30,30");
+  EXPECT_EQ(p.store.DotList, second);
+  EXPECT_EQ(p.LastCommand, ModeDeleteDot);
+  EXPECT_EQ(p.UndoObject.Pos, Pt(10, 10));
+  EXPECT_EQ(p.texts.MessageText, "10, 10");
+  EXPECT_FALSE(Lit(10, 10));
+  EXPECT_TRUE(Lit(20, 20));
+  ExpectAllLinked();
+  ExpectHeapMatchesNodes();
+}
+
+TEST_F(DeleteCommand, DeletingTheLastObjectLinksItsPredecessorToTheSentinel) {
+  PutLine(0, 5, 60, 5);
+  PutLine(0, 30, 60, 30);
+  p.cursor.CursorPos = Pt(20, 32);
+  DeleteLine(p);
+  EXPECT_EQ(Lines(), "0,5-60,5");
+  EXPECT_EQ(p.UndoObject.Pos, Pt(0, 30));
+  EXPECT_EQ(p.UndoObject.P2, Pt(60, 30));
+  EXPECT_EQ(p.texts.MessageText, "0, 30");
+  EXPECT_FALSE(Lit(30, 30));
+  EXPECT_TRUE(Lit(30, 5));
+  ExpectAllLinked();
+  ExpectHeapMatchesNodes();
+}
+
+TEST_F(DeleteCommand, XorEraseLeavesAGapInAnObjectSharingThePixel) {
+  PutLine(0, 20, 40, 20);
+  PutDot(20, 20);
+  p.cursor.CursorPos = Pt(20, 20);
+  DeleteDot(p);
+  EXPECT_FALSE(Lit(20, 20));
+  EXPECT_TRUE(Lit(19, 20));
+  RedrawAll(p);
+  EXPECT_TRUE(Lit(20, 20));
+}
+
+TEST_F(DeleteCommand, ArcAndNoteRecordOnlyTheirOwnFields) {
+  PutArc(60, 30, 10, 0.0, 3.0);
+  PutNote(10, 50, "hello", 2);
+  p.cursor.CursorPos = Pt(60, 31);
+  DeleteArc(p);
+  EXPECT_EQ(Arcs(), "");
+  EXPECT_EQ(p.LastCommand, ModeDeleteArc);
+  EXPECT_EQ(p.texts.MessageText, "60, 30");
+  EXPECT_EQ(p.UndoObject.Radius, 10);
+  EXPECT_EQ(p.UndoObject.StartAngle, 0.0);
+  EXPECT_EQ(p.UndoObject.EndAngle, 3.0);
+
+  p.cursor.CursorPos = Pt(12, 52);
+  DeleteNote(p);
+  EXPECT_EQ(Notes(), "");
+  EXPECT_EQ(p.LastCommand, ModeDeleteNote);
+  EXPECT_EQ(p.texts.MessageText, "Note Deleted");
+  EXPECT_EQ(p.UndoObject.Pos, Pt(10, 50));
+  EXPECT_EQ(p.UndoObject.Text, "hello");
+  EXPECT_EQ(p.UndoObject.Size, 2);
+  EXPECT_EQ(p.UndoObject.Radius, 10) << "the arc's radius stays";
+  ExpectHeapMatchesNodes();
+}
+
+TEST_F(DeleteCommand, NothingNearChangesNothing) {
+  struct Case {
+    void (*command)(Program&);
+    const char* message;
+  };
+  const Case cases[] = {{DeleteDot, "Dot Not Found"},
+                        {DeleteLine, "Line Not Found"},
+                        {DeleteArc, "Arc Not Found"},
+                        {DeleteNote, "Note Not Found"}};
+  PutDot(100, 10);
+  PutLine(100, 20, 120, 20);
+  PutArc(100, 40, 5, 0.0, 1.0);
+  PutNote(100, 50, "x");
+  p.cursor.CursorPos = Pt(10, 10);
+  p.LastCommand = ModeAddLine;
+  p.UndoObject.Pos = Pt(1, 2);
+  for (const auto& c : cases) {
+    c.command(p);
+    EXPECT_EQ(p.texts.MessageText, c.message);
+  }
+  EXPECT_EQ(p.LastCommand, ModeAddLine);
+  EXPECT_EQ(p.UndoObject.Pos, Pt(1, 2));
+  EXPECT_EQ(Dots() + "|" + Lines() + "|" + Arcs() + "|" + Notes(),
+            "100,10|100,20-120,20|100,40r5|100,50'x'");
+}
+
+}  // namespace
+}  // namespace plotix::test
