@@ -158,7 +158,9 @@ TEST_P(UndoSequence, MessagesListsAndLastCommand) {
   ExpectHeapMatchesNodes();
   auto canvas = Canvas();
   RedrawAll(p);
-  if (c.canvasAsRedrawn) EXPECT_EQ(Canvas(), canvas) << "the Canvas shows the lists";
+  if (c.canvasAsRedrawn) {
+    EXPECT_EQ(Canvas(), canvas) << "the Canvas shows the lists";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Undo, UndoSequence, ::testing::ValuesIn(kCases));
