@@ -11,8 +11,15 @@ constexpr uint32_t HeapSize = 131072;
 constexpr uint32_t HeapReserveSize = 32768;
 constexpr uint32_t HeapGranule = 8;
 
-// Booked sizes of the records, laid out with 4-byte links and 2-byte
-// integers and rounded up to 8 bytes.
+// Booked sizes of the records, laid out as the original's 16-bit program
+// lays them out (4-byte links, 2-byte integers, 1-byte Booleans, 8-byte
+// doubles, a 181-byte length-counted text) and rounded up to 8 bytes, so
+// that the capacity does not depend on the host's pointer size:
+//   DotNode   Next 4, Prev 4, Pos 4, Moved 1, OldPos 4                  =  17 ->  24
+//   LineNode  Next 4, Prev 4, P1 4, P2 4, Moved 1, OldP1 4, OldP2 4     =  25 ->  32
+//   ArcNode   Next 4, Prev 4, Centre 4, Radius 2, StartAngle 8,
+//             EndAngle 8, Moved 1, OldCentre 4                          =  35 ->  40
+//   NoteNode  Next 4, Prev 4, Pos 4, Size 2, Text 181, Moved 1, OldPos 4 = 200 -> 200
 constexpr uint32_t DotNodeBytes = 24;
 constexpr uint32_t LineNodeBytes = 32;
 constexpr uint32_t ArcNodeBytes = 40;
@@ -26,9 +33,13 @@ struct Heap {
   Heap();
 };
 
-// Book `bytes` (rounded up to 8) for `owner`; false when no free block
-// outside the reserve is large enough.
+// Round a request up to the heap's granule (at least one granule).
+uint32_t HeapRoundUp(uint32_t bytes);
+// Book `bytes` (rounded up to 8) for `owner` at the lowest free address that
+// fits below the reserve; false when no such block is large enough. An owner
+// that already holds a booking gives it up first.
 bool HeapBook(Heap& h, const void* owner, uint32_t bytes);
+// Give back the owner's booking (nothing when it holds none).
 void HeapRelease(Heap& h, const void* owner);
 void HeapSetReserve(Heap& h, uint32_t bytes);
 // The largest block that could still be booked, not counting the reserve.

@@ -84,6 +84,8 @@ void FreeNode(Program& p, LineNode* n);
 void FreeNode(Program& p, ArcNode* n);
 void FreeNode(Program& p, NoteNode* n);
 
+// At start-up, in the order lines, dots, notes, arcs: the sentinel of each
+// empty list and its UncopiedList anchor.
 void InitLists(Program& p);
 // Link a fresh sentinel behind `sentinel` (the old sentinel becomes the last
 // object); false when no node could be booked.
@@ -95,10 +97,39 @@ DotNode* FindSentinel(DotNode* first);
 LineNode* FindSentinel(LineNode* first);
 ArcNode* FindSentinel(ArcNode* first);
 NoteNode* FindSentinel(NoteNode* first);
+// Empty one chain from its first node: walk to the last node, then free
+// backwards until the first node, which stays (with Next empty) as the
+// sentinel. Pointed at an UncopiedList anchor it frees the parked chain.
+template <class Node>
+void ClearChain(Program& p, Node* first);
+// ClearChain for the four lists, in the order lines, dots, notes, arcs.
 void ClearDrawing(Program& p);
+// True when the largest free heap block outside the reserve exceeds 400
+// bytes; otherwise "Memory FULL !!" is shown and the answer is false.
 bool MemoryOk(Program& p);
 bool DrawingEmpty(const Program& p);
 // Free every node of every list, the anchors and their chains (program end).
 void DestroyLists(Program& p);
+
+// Append as the add commands do: walk to the sentinel, write the object into
+// it, MemoryOk, link a fresh sentinel. Null when the heap is full (the data
+// stays in the sentinel, outside the drawing); else the appended node.
+DotNode* AppendDot(Program& p, CalcPoint pos);
+LineNode* AppendLine(Program& p, CalcPoint p1, CalcPoint p2);
+ArcNode* AppendArc(Program& p, CalcPoint centre, int16_t radius, double startAngle, double endAngle);
+NoteNode* AppendNote(Program& p, CalcPoint pos, int16_t size, const std::string& text);
+
+template <class Node>
+void ClearChain(Program& p, Node* first) {
+  if (first == nullptr) return;
+  Node* cur = first;
+  while (cur->Next != nullptr) cur = cur->Next;
+  while (cur->Prev != nullptr) {
+    Node* gone = cur;
+    cur = cur->Prev;
+    FreeNode(p, gone);
+    cur->Next = nullptr;
+  }
+}
 
 }  // namespace plotix

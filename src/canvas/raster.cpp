@@ -1,0 +1,185 @@
+#include "canvas/raster.h"
+
+#include <cmath>
+#include <limits>
+
+#include "canvas/geometry.h"
+#include "drawing/store.h"
+#include "shell/screen.h"
+
+namespace plotix {
+
+// An arc never takes more steps than this. A full circle of the largest
+// radius a user can enter (about 150) takes 2*pi / asin(1/150), about 943
+// steps, so only arcs from hand-made files with enormous spans or radii are
+// cut short.
+constexpr long MaxArcSteps = 100000;
+
+long RoundHalfAway(double v) {
+  if (std::isnan(v)) return 0;
+  constexpr double limit = 1e15;  // far beyond any pixel; keeps the cast defined
+  if (v > limit) return static_cast<long>(limit);
+  if (v < -limit) return -static_cast<long>(limit);
+  return static_cast<long>(std::round(v));
+}
+
+void LinePixels(CalcPoint a, CalcPoint b, const std::function<void(CalcPoint)>& plot) {
+  int dx = b.x - a.x;
+  int dy = b.y - a.y;
+  int n = std::max(std::abs(dx), std::abs(dy));
+  if (n == 0) return;
+  double stepX = static_cast<double>(dx) / n;
+  double stepY = static_cast<double>(dy) / n;
+  double fx = a.x;
+  double fy = a.y;
+  CalcPoint pt = a;
+  for (int i = 0; i <= n; ++i) {
+    plot(pt);
+    fx += stepX;
+    fy += stepY;
+    pt = {Wrap16(RoundHalfAway(fx)), Wrap16(RoundHalfAway(fy))};
+  }
+}
+
+double ArcStep(int16_t radius) {
+  if (radius < 2) return 1.0;
+  double u = 1.0 / radius;
+  return std::atan(u / std::sqrt(1.0 - u * u));
+}
+
+void ArcPixels(CalcPoint centre, int16_t radius, double startAngle, double endAngle,
+               const std::function<void(CalcPoint)>& plot) {
+  double step = ArcStep(radius);
+  double t = startAngle;
+  for (long steps = 0; t < endAngle && steps < MaxArcSteps; ++steps) {
+    long x = centre.x + RoundHalfAway(std::cos(t) * radius);
+    long y = centre.y - RoundHalfAway(std::sin(t) * radius);
+    bool finite = std::isfinite(t);
+    double next = t + step;
+    if (finite && x >= 0 && x <= 130 && y >= 0 && y <= 62)
+      plot({static_cast<int16_t>(x), static_cast<int16_t>(y)});
+    if (next == t) break;  // so large that the step no longer counts
+    t = next;
+  }
+}
+
+static void PutPixelImage(Program& p, CalcPoint c, int mode) {
+  ScreenPoint s = ToScreen(p, c);
+  PutImage(p.gfx, s.x, s.y, p.images.PixelImage, mode);
+}
+
+void SetPixel(Program& p, CalcPoint c) { PutPixelImage(p, c, CopyPut); }
+void XorPixel(Program& p, CalcPoint c) { PutPixelImage(p, c, XorPut); }
+
+void DrawLine(Program& p, CalcPoint a, CalcPoint b, bool erase) {
+  LinePixels(a, b, [&](CalcPoint c) { erase ? XorPixel(p, c) : SetPixel(p, c); });
+}
+
+void DrawArc(Program& p, CalcPoint centre, int16_t radius, double startAngle, double endAngle,
+             bool erase) {
+  ArcPixels(centre, radius, startAngle, endAngle,
+            [&](CalcPoint c) { erase ? XorPixel(p, c) : SetPixel(p, c); });
+}
+
+static void SetWholeScreenViewPort(Program& p) {
+  SetViewPort(p.gfx, 0, 0, GetMaxX(p.gfx), GetMaxY(p.gfx), true);
+}
+
+void DrawNote(Program& p, CalcPoint pos, int16_t size, const std::string& text) {
+  std::string s = text;
+  Graphics& g = p.gfx;
+  switch (size) {
+    case 1:
+      SetTextStyle(g, SmallFont, 0, 5);
+      for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      break;
+    case 2:
+      SetTextStyle(g, SmallFont, 0, 7);
+      SetUserCharSize(g, 13, 6, 7, 4);
+      break;
+    case 3:
+      SetTextStyle(g, SmallFont, 0, 7);
+      SetUserCharSize(g, 13, 6, 9, 4);
+      break;
+    default:
+      break;  // the default font as it stands
+  }
+  ScreenPoint o = p.layout.CanvasOrigin;
+  SetViewPort(g, o.x, o.y, o.x + 263, o.y + 128, true);
+  OutTextXY(g, 2 * pos.x, 2 * pos.y - 2, s);
+  SetWholeScreenViewPort(p);
+  SetTextStyle(g, DefaultFont, 0, 1);
+}
+
+template <class Figure>
+static void XorFigure(Program& p, CalcPoint a, CalcPoint b, Figure figure) {
+  ScreenPoint sa = ToScreen(p, a);
+  ScreenPoint sb = ToScreen(p, b);
+  SetWriteMode(p.gfx, XorPut);
+  figure(p.gfx, sa.x, sa.y, sb.x, sb.y);
+}
+
+void RubberLine(Program& p, CalcPoint a, CalcPoint b) {
+  XorFigure(p, a, b, Line);
+  PresentFigure(p.gfx);
+  XorFigure(p, a, b, Line);
+  SetWriteMode(p.gfx, CopyPut);
+}
+
+void RubberRect(Program& p, CalcPoint a, CalcPoint b) {
+  XorFigure(p, a, b, Rectangle);
+  PresentFigure(p.gfx);
+  XorFigure(p, a, b, Rectangle);
+  SetWriteMode(p.gfx, CopyPut);
+}
+
+void XorRect(Program& p, CalcPoint a, CalcPoint b) {
+  XorFigure(p, a, b, Rectangle);
+  SetWriteMode(p.gfx, CopyPut);
+}
+
+void RedrawAll(Program& p) {
+  ToggleCursor(p);
+  ScreenPoint o = p.layout.CanvasOrigin;
+  SetViewPort(p.gfx, o.x, o.y, o.x + 262, o.y + 127, true);
+  ClearViewPort(p.gfx);
+  SetWholeScreenViewPort(p);
+  const Store& s = p.store;
+  for (NoteNode* n = s.NoteList; n && n->Next; n = n->Next) DrawNote(p, n->Pos, n->Size, n->Text);
+  for (LineNode* n = s.LineList; n && n->Next; n = n->Next) DrawLine(p, n->P1, n->P2, false);
+  for (DotNode* n = s.DotList; n && n->Next; n = n->Next) SetPixel(p, n->Pos);
+  for (ArcNode* n = s.ArcList; n && n->Next; n = n->Next)
+    DrawArc(p, n->Centre, n->Radius, n->StartAngle, n->EndAngle, false);
+  ToggleCursor(p);
+}
+
+void RedrawCommand(Program& p) {
+  ResetMode(p);
+  PressButton(p, Column::Left, 120);
+  p.DrawMode = ModeNone;
+  RedrawAll(p);
+  ReleaseButton(p, Column::Left, 120);
+}
+
+void EraseCommand(Program& p) {
+  ResetMode(p);
+  p.texts.CommandText = "Erase";
+  ShowCommand(p);
+  PressButton(p, Column::Right, 120);
+  std::string answer;
+  PromptInput(p, "Ok to clear memory? ", answer);
+  if (IsYes(answer)) {
+    p.LastCommand = 0;
+    ClearDrawing(p);
+    RedrawAll(p);
+    SetMessage(p, "Memory Cleared");
+  } else {
+    ClearMessage(p);
+  }
+  p.texts.CommandText.clear();
+  ShowCommand(p);
+  ReleaseButton(p, Column::Right, 120);
+}
+
+}  // namespace plotix

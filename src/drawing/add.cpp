@@ -1,0 +1,197 @@
+#include "drawing/add.h"
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "canvas/geometry.h"
+#include "canvas/raster.h"
+#include "drawing/store.h"
+#include "platform/mouse.h"
+#include "shell/screen.h"
+
+namespace plotix {
+
+constexpr int KeyEnter = 13;
+constexpr int ScanUp = 72;
+constexpr int ScanDown = 80;
+constexpr int ScanRight = 77;
+constexpr int ScanLeft = 75;
+constexpr double Pi = std::numbers::pi;
+
+// Move q one pixel for an arrow's scan code; other codes leave it alone.
+static void MoveByArrow(CalcPoint& q, int scan) {
+  switch (scan) {
+    case ScanUp: q.y = Wrap16(q.y - 1); break;
+    case ScanDown: q.y = Wrap16(q.y + 1); break;
+    case ScanRight: q.x = Wrap16(q.x + 1); break;
+    case ScanLeft: q.x = Wrap16(q.x - 1); break;
+    default: break;
+  }
+}
+
+static bool IsArrow(int scan) {
+  return scan == ScanUp || scan == ScanDown || scan == ScanRight || scan == ScanLeft;
+}
+
+// Add the mouse motion since the last reading, one mickey per pixel.
+static void AddMouseMotion(Program& p, CalcPoint& q) {
+  int16_t dx = 0, dy = 0;
+  MouseMotionCounts(p, dx, dy);
+  q = {Wrap16(q.x + dx), Wrap16(q.y + dy)};
+}
+
+void AddDot(Program& p) {
+  p.LastCommand = ModeAddDot;
+  if (!AppendDot(p, p.cursor.CursorPos)) return;
+  ToggleCursor(p);
+  SetPixel(p, p.cursor.CursorPos);
+  ShowCursorPos(p);
+  ToggleCursor(p);
+}
+
+void AddLine(Program& p) {
+  CalcPoint a = p.cursor.CursorPos;
+  ShowCursorPos(p);
+  CalcPoint b = a;
+  bool done = false;
+  bool cancelled = false;
+  while (!done) {
+    RubberLine(p, a, b);
+    MoveCursorTo(p, b);
+    if (KeyPressed(p)) {
+      int key = ReadKey(p);
+      if (key == KeyEnter) {
+        done = true;
+      } else if (key == 0) {
+        int scan = ReadKey(p);
+        if (IsArrow(scan)) {
+          MoveByArrow(b, scan);
+          p.cursor.CursorPos = b;
+        }
+      }
+    }
+    if (p.flags.MousePresent) {
+      AddMouseMotion(p, b);
+      if (MouseButtonPresses(p, 0) > 0) done = true;
+      if (MouseButtonPresses(p, 1) > 0) done = cancelled = true;
+    }
+  }
+  p.cursor.CursorPos = b;
+  if (cancelled || !InCanvas(p)) return;
+  p.LastCommand = ModeAddLine;
+  if (!AppendLine(p, a, b)) return;
+  ToggleCursor(p);
+  DrawLine(p, a, b, false);
+  ShowCursorPos(p);
+  ToggleCursor(p);
+}
+
+double CursorAngle(CalcPoint cursor, CalcPoint centre) {
+  const CalcPoint& P = cursor;
+  const CalcPoint& C = centre;
+  double a = Pi / 2;
+  if (P.x != C.x) a = std::atan(std::abs(P.y - C.y) / static_cast<double>(std::abs(C.x - P.x)));
+  if (P.x < C.x && P.y <= C.y) a = Pi - a;
+  if (P.x < C.x && P.y > C.y) a = Pi + a;
+  if (P.x >= C.x && P.y >= C.y) a = 2 * Pi - a;
+  return a;
+}
+
+static std::string ArcMessage(CalcPoint c, int16_t r, double s, double e) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "(%d, %d) %d, %.4f, %.4f", c.x, c.y, r, s, e);
+  return buf;
+}
+
+void AddArc(Program& p) {
+  CalcPoint& cur = p.cursor.CursorPos;
+  const CalcPoint c = cur;
+  ShowCursorPos(p);
+  bool radiusPhase = true;
+  long counter = 0;
+  bool previewShown = false;
+  double previewAngle = std::nan("");  // matches no angle
+  int16_t r = 0;
+  double s = 0.0;
+  double e = 0.0;
+  bool ended = false;
+  bool accepted = false;
+  while (!ended) {
+    if (radiusPhase) {
+      RubberLine(p, c, cur);
+    } else {
+      e = CursorAngle(cur, c);
+      if (e <= s) e += 2 * Pi;
+      if (++counter > 10L * r) {
+        counter = 0;
+        if (e != previewAngle) {
+          if (!previewShown) previewAngle = e;
+          DrawArc(p, c, r, s, previewAngle, true);
+          previewShown = !previewShown;
+        }
+      }
+    }
+    int key = -1;
+    int scan = -1;
+    if (KeyPressed(p)) {
+      key = ReadKey(p);
+      if (key == 0) scan = ReadKey(p);
+    }
+    if (p.flags.MousePresent) {
+      if (MouseButtonPresses(p, 0) > 0) key = KeyEnter;
+      AddMouseMotion(p, cur);
+    }
+    if (key == KeyEnter) {
+      bool inside = InCanvas(p);
+      ended = true;
+      if (!radiusPhase) {
+        accepted = inside;
+      } else if (inside) {
+        double dx = cur.x - c.x, dy = cur.y - c.y;
+        r = Wrap16(RoundHalfAway(std::sqrt(dx * dx + dy * dy)));
+        if (r >= 3) {
+          s = CursorAngle(cur, c);
+          radiusPhase = false;
+          ended = false;
+        }
+      }
+    } else if (key == 0 && IsArrow(scan)) {
+      MoveByArrow(cur, scan);
+    }
+    MoveCursorTo(p, cur);
+  }
+  if (previewShown) DrawArc(p, c, r, s, previewAngle, true);
+  if (!accepted) return;
+  p.LastCommand = ModeAddArc;
+  SetMessage(p, ArcMessage(c, r, s, e));
+  if (!AppendArc(p, c, r, s, e)) return;
+  ToggleCursor(p);
+  DrawArc(p, c, r, s, e, true);
+  ToggleCursor(p);
+}
+
+bool NoteCharAllowed(int key) { return key >= 32 && key <= 255 && key != 127 && key != '"'; }
+
+static bool IsSizeAnswer(const std::string& a) { return a == "1" || a == "2" || a == "3"; }
+
+void AddNote(Program& p) {
+  p.LastCommand = ModeAddNote;
+  NoteNode* n = p.store.CurNote = FindSentinel(p.store.NoteList);
+  n->Pos = p.cursor.CursorPos;
+  n->Text.clear();
+  PromptInputFiltered(p, "Note? ", n->Text, NoteCharAllowed);
+  n->Text = CutText(n->Text);
+  std::string answer = std::to_string(p.NoteSize);
+  do PromptInput(p, "Note Size (1,2,3)? ", answer);
+  while (!IsSizeAnswer(answer));
+  p.NoteSize = static_cast<int16_t>(answer[0] - '0');
+  n->Size = p.NoteSize;
+  if (!MemoryOk(p) || !LinkFreshSentinel(p, n)) return;
+  ToggleCursor(p);
+  DrawNote(p, n->Pos, n->Size, n->Text);
+  ShowCursorPos(p);
+  ToggleCursor(p);
+}
+
+}  // namespace plotix

@@ -1,0 +1,177 @@
+#include "drawing/store.h"
+
+#include "drawing/heap.h"
+#include "shell/program.h"
+#include "shell/screen.h"
+
+namespace plotix {
+
+std::string CutText(const std::string& s, std::size_t max) {
+  return s.size() > max ? s.substr(0, max) : s;
+}
+
+// Make a node and book its record size; null (and nothing made) when the
+// heap has no block for it.
+template <class Node>
+static Node* NewNode(Program& p, uint32_t bytes) {
+  Node* n = new Node{};
+  if (!HeapBook(p.heap, n, bytes)) {
+    delete n;
+    return nullptr;
+  }
+  return n;
+}
+
+template <class Node>
+static void DeleteNode(Program& p, Node* n) {
+  if (n == nullptr) return;
+  HeapRelease(p.heap, n);
+  delete n;
+}
+
+DotNode* NewDotNode(Program& p) { return NewNode<DotNode>(p, DotNodeBytes); }
+LineNode* NewLineNode(Program& p) { return NewNode<LineNode>(p, LineNodeBytes); }
+ArcNode* NewArcNode(Program& p) { return NewNode<ArcNode>(p, ArcNodeBytes); }
+NoteNode* NewNoteNode(Program& p) { return NewNode<NoteNode>(p, NoteNodeBytes); }
+void FreeNode(Program& p, DotNode* n) { DeleteNode(p, n); }
+void FreeNode(Program& p, LineNode* n) { DeleteNode(p, n); }
+void FreeNode(Program& p, ArcNode* n) { DeleteNode(p, n); }
+void FreeNode(Program& p, NoteNode* n) { DeleteNode(p, n); }
+
+static DotNode* NewNodeOfKind(Program& p, DotNode*) { return NewDotNode(p); }
+static LineNode* NewNodeOfKind(Program& p, LineNode*) { return NewLineNode(p); }
+static ArcNode* NewNodeOfKind(Program& p, ArcNode*) { return NewArcNode(p); }
+static NoteNode* NewNodeOfKind(Program& p, NoteNode*) { return NewNoteNode(p); }
+
+void InitLists(Program& p) {
+  DestroyLists(p);  // a second start-up must not leak the first lists
+  Store& s = p.store;
+  s.LineList = NewLineNode(p);
+  s.UncopiedLines = NewLineNode(p);
+  s.DotList = NewDotNode(p);
+  s.UncopiedDots = NewDotNode(p);
+  s.NoteList = NewNoteNode(p);
+  s.UncopiedNotes = NewNoteNode(p);
+  s.ArcList = NewArcNode(p);
+  s.UncopiedArcs = NewArcNode(p);
+}
+
+template <class Node>
+static bool LinkFresh(Program& p, Node* sentinel) {
+  Node* fresh = NewNodeOfKind(p, static_cast<Node*>(nullptr));
+  if (fresh == nullptr) return false;
+  sentinel->Next = fresh;
+  fresh->Prev = sentinel;
+  fresh->Next = nullptr;
+  return true;
+}
+
+bool LinkFreshSentinel(Program& p, DotNode* sentinel) { return LinkFresh(p, sentinel); }
+bool LinkFreshSentinel(Program& p, LineNode* sentinel) { return LinkFresh(p, sentinel); }
+bool LinkFreshSentinel(Program& p, ArcNode* sentinel) { return LinkFresh(p, sentinel); }
+bool LinkFreshSentinel(Program& p, NoteNode* sentinel) { return LinkFresh(p, sentinel); }
+
+template <class Node>
+static Node* LastNode(Node* first) {
+  Node* cur = first;
+  while (cur != nullptr && cur->Next != nullptr) cur = cur->Next;
+  return cur;
+}
+
+DotNode* FindSentinel(DotNode* first) { return LastNode(first); }
+LineNode* FindSentinel(LineNode* first) { return LastNode(first); }
+ArcNode* FindSentinel(ArcNode* first) { return LastNode(first); }
+NoteNode* FindSentinel(NoteNode* first) { return LastNode(first); }
+
+void ClearDrawing(Program& p) {
+  Store& s = p.store;
+  ClearChain(p, s.LineList);
+  ClearChain(p, s.DotList);
+  ClearChain(p, s.NoteList);
+  ClearChain(p, s.ArcList);
+}
+
+bool MemoryOk(Program& p) {
+  if (HeapLargestFree(p.heap) > 400) return true;
+  SetMessage(p, "Memory FULL !!");
+  return false;
+}
+
+bool DrawingEmpty(const Program& p) {
+  const Store& s = p.store;
+  auto empty = [](const auto* first) { return first == nullptr || first->Next == nullptr; };
+  return empty(s.DotList) && empty(s.LineList) && empty(s.ArcList) && empty(s.NoteList);
+}
+
+// Free a whole chain, its first node included.
+template <class Node>
+static void FreeChain(Program& p, Node*& first) {
+  Node* cur = first;
+  while (cur != nullptr) {
+    Node* next = cur->Next;
+    FreeNode(p, cur);
+    cur = next;
+  }
+  first = nullptr;
+}
+
+void DestroyLists(Program& p) {
+  Store& s = p.store;
+  FreeChain(p, s.LineList);
+  FreeChain(p, s.DotList);
+  FreeChain(p, s.NoteList);
+  FreeChain(p, s.ArcList);
+  FreeChain(p, s.UncopiedLines);
+  FreeChain(p, s.UncopiedDots);
+  FreeChain(p, s.UncopiedNotes);
+  FreeChain(p, s.UncopiedArcs);
+  s.CurDot = nullptr;
+  s.CurLine = nullptr;
+  s.CurArc = nullptr;
+  s.CurNote = nullptr;
+  s.DotCopyMark = nullptr;
+  s.LineCopyMark = nullptr;
+  s.ArcCopyMark = nullptr;
+  s.NoteCopyMark = nullptr;
+}
+
+// The last steps of every append: MemoryOk, then a fresh sentinel behind the
+// one that now holds the object.
+template <class Node>
+static Node* Commit(Program& p, Node* sentinel) {
+  if (!MemoryOk(p)) return nullptr;
+  if (!LinkFreshSentinel(p, sentinel)) return nullptr;
+  return sentinel;
+}
+
+DotNode* AppendDot(Program& p, CalcPoint pos) {
+  DotNode* n = p.store.CurDot = FindSentinel(p.store.DotList);
+  n->Pos = pos;
+  return Commit(p, n);
+}
+
+LineNode* AppendLine(Program& p, CalcPoint p1, CalcPoint p2) {
+  LineNode* n = p.store.CurLine = FindSentinel(p.store.LineList);
+  n->P1 = p1;
+  n->P2 = p2;
+  return Commit(p, n);
+}
+
+ArcNode* AppendArc(Program& p, CalcPoint centre, int16_t radius, double startAngle, double endAngle) {
+  ArcNode* n = p.store.CurArc = FindSentinel(p.store.ArcList);
+  n->Centre = centre;
+  n->Radius = radius;
+  n->StartAngle = startAngle;
+  n->EndAngle = endAngle;
+  return Commit(p, n);
+}
+
+NoteNode* AppendNote(Program& p, CalcPoint pos, int16_t size, const std::string& text) {
+  NoteNode* n = p.store.CurNote = FindSentinel(p.store.NoteList);
+  n->Pos = pos;
+  n->Size = size;
+  n->Text = CutText(text);
+  return Commit(p, n);
+}
+
+}  // namespace plotix
