@@ -52,7 +52,7 @@ int RenderMain(int argc, char** argv) {
   Host host;
   HostOptions options;
   options.headless = true;
-  options.noMouse = true;
+  options.noMouse = false;  // no "Mouse Driver not Found" and pause on the console
   std::string error;
   if (!HostStart(host, options, error)) return Fail(1, error);
   Program p(host);
