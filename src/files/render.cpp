@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "canvas/geometry.h"
 #include "canvas/raster.h"
 #include "drawing/store.h"
 #include "files/files.h"
@@ -61,6 +62,7 @@ int RenderMain(int argc, char** argv) {
   if (StartProgram(p) != 0) return Fail(1, "graphics did not start");
   ReadDrawing(p, *in);
   RedrawAll(p);
+  ToggleCursor(p);  // the picture without the cursor
   auto rgb = FrameRgb(p.gfx, p.layout.CanvasOrigin.x, p.layout.CanvasOrigin.y, CanvasWidth,
                       CanvasHeight, scale);
   if (!WritePngRgb(out, CanvasWidth * scale, CanvasHeight * scale, rgb))
