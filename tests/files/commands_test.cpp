@@ -186,8 +186,8 @@ TEST(Render, DrawingToPng) {
   ASSERT_TRUE(test::ReadPng(dir + "/big.png", img));
   EXPECT_EQ(img.width, 786);
   EXPECT_EQ(img.height, 384);
-  EXPECT_EQ(img.At(32, 62), lit);     // the dot (10, 20)
-  EXPECT_EQ(img.At(389, 383), lit);   // the line's end (130, 62), bottom right
+  EXPECT_EQ(img.At(62, 122), lit);    // the dot (10, 20)
+  EXPECT_EQ(img.At(783, 375), lit);   // the line's end (130, 62)
   EXPECT_EQ(img.At(3 * 2 * 100 + 1, 3 * 2 * 10 + 1), 0u);
 }
 
