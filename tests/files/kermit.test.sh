@@ -5,8 +5,8 @@
 # announces its system (so a text-mode send would show as CR CR LF).
 # usage: kermit.test.sh PLOTIX_EXE SOURCE_DIR
 set -u
-exe=$1
-src=$2
+exe=$(realpath "$1")
+src=$(realpath "$2")
 for tool in kermit socat timeout python3; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool not installed"; exit 77; }
 done
@@ -61,8 +61,12 @@ set carrier-watch off, set speed 9600, set flow-control none, receive, exit" >..
     </dev/null >out.txt 2>err.txt)
   rc=$?
   [ "$rc" -eq 3 ] || fail "editor exit code $rc: $(cat "$dir/run/err.txt")"
-  grep -qx 'message: Download Complete' "$dir/run/trace.txt" || fail "no Download Complete"
-  grep -q 'PIXON' "$dir/run/pic.48" && grep -q ' LINE' "$dir/run/pic.48" || fail "drawing not saved"
+  if ! grep -qx 'message: Download Complete' "$dir/run/trace.txt" 2>/dev/null; then
+    fail "no Download Complete"
+    kill "$recv_pid" 2>/dev/null  # nothing will arrive: don't wait for its timeout
+  fi
+  grep -q 'PIXON' "$dir/run/pic.48" 2>/dev/null && grep -q ' LINE' "$dir/run/pic.48" ||
+    fail "drawing not saved"
 
   wait "$recv_pid"
   recv_rc=$?
