@@ -75,6 +75,30 @@ TEST(Spine, EnterAtStartAndNoMouse) {
   EXPECT_EQ(test::Messages(r.trace), std::vector<std::string>{"66, 33"});
 }
 
+TEST(Spine, MousePollsAfterEachPass) {
+  struct Case {
+    const char* name;
+    const char* script;
+    int code;
+    std::vector<std::string> messages;
+  } cases[] = {
+      // Several presses between two polls are one Enter action.
+      {"PressesCountOnce", "move 3 0\nclick left 3\n", 3, {"69, 33"}},
+      // Motion and presses made while a prompt waits act after it returns.
+      {"CountedDuringPrompt", "key q\nmove 5 -1\nclick left\nkey n\nkey Enter\n", 3,
+       {"Really Quit? (y/n) _", "Really Quit? (y/n) n_", "71, 32"}},
+      // The mouse is still polled in the pass that confirmed Quit.
+      {"PolledAfterQuit", "key q\nkey y\nkey Enter\nmove 1 0\nclick left\n", 0,
+       {"Really Quit? (y/n) _", "Really Quit? (y/n) y_", "67, 33"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto r = RunPlotix(Spec(c.script));
+    EXPECT_EQ(r.exitCode, c.code) << r.err;
+    EXPECT_EQ(test::Messages(r.trace), c.messages) << r.trace;
+  }
+}
+
 TEST(Spine, HelpGoesToStdout) {
   auto r = RunPlotix(Spec("", {"--help"}));
   EXPECT_EQ(r.exitCode, 0);
