@@ -4,6 +4,7 @@
 // the window's devices or from a replay script (--replay).
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -38,6 +39,7 @@ struct Host {
   std::unique_ptr<Window> window;   // null when headless or not yet opened
   std::unique_ptr<Replay> replay;   // null when input comes from the devices
   std::vector<int> pendingKeys;     // bytes of a key not yet read (scan codes)
+  std::deque<std::vector<int>> queuedKeys;  // keys typed ahead on the window
   int motionX = 0, motionY = 0;     // mouse motion not yet read, in mickeys
   int pixelRemX = 0, pixelRemY = 0; // framebuffer pixels not yet a whole mickey
   int presses[2] = {0, 0};          // left, right
@@ -46,6 +48,7 @@ struct Host {
   int64_t lastPresentMs = 0;
   int64_t lastFigureMs = -1000000;
   int64_t lastChangeMs = 0;
+  uint64_t seenGeneration = ~0ull;  // the frame generation at the last idle pass
   std::string recordText;           // events taken, in script form (--record)
   Host();
   ~Host();

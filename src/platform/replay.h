@@ -20,7 +20,16 @@ struct Replay {
 
 // Parse a script; false with "line N: ..." in error.
 bool ParseReplay(const std::string& text, Replay& out, std::string& error);
+// Read and parse a script file; false with "FILE:LINE: message" (or
+// "FILE: cannot read") in error.
+bool ParseReplayFile(const std::string& path, Replay& out, std::string& error);
 // The script line for an event (what --record writes).
 std::string FormatReplayEvent(const ReplayEvent& e);
+
+// The next code point of UTF-8 text at i (advanced past it). A byte that does
+// not start a valid sequence stands for itself.
+unsigned NextCodePoint(const std::string& text, std::size_t& i);
+// A byte as UTF-8 text (bytes 128..255 as the code points U+0080..U+00FF).
+std::string ByteToUtf8(int byte);
 
 }  // namespace plotix

@@ -1,0 +1,15 @@
+// The mouse driver over the host: the program's only view of the pointer.
+#include "platform/mouse.h"
+
+#include "platform/host.h"
+#include "shell/program.h"
+
+namespace plotix {
+
+bool MouseReset(Program& p) { return HostMouseReset(p.host); }
+
+int MouseButtonPresses(Program& p, int button) { return HostMousePresses(p.host, p.gfx, button); }
+
+void MouseMotionCounts(Program& p, int16_t& dx, int16_t& dy) { HostMouseMotion(p.host, p.gfx, dx, dy); }
+
+}  // namespace plotix

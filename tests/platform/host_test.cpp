@@ -1,0 +1,208 @@
+#include "platform/host.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/graphics.h"
+#include "platform/replay.h"
+#include "platform/window.h"
+#include "support/harness.h"
+
+namespace plotix {
+namespace {
+
+// A headless host whose input is the given script.
+struct ScriptedHost {
+  explicit ScriptedHost(const std::string& script, bool mouse = true, const std::string& record = "") {
+    HostOptions o;
+    o.headless = true;
+    o.noMouse = !mouse;
+    o.recordPath = record;
+    std::string error;
+    EXPECT_TRUE(HostStart(h, o, error)) << error;
+    h.replay = std::make_unique<Replay>();
+    EXPECT_TRUE(ParseReplay(script, *h.replay, error)) << error;
+  }
+  bool Waiting() { return HostKeyWaiting(h, g); }
+  int Read() { return HostReadKey(h, g); }
+  std::pair<int, int> Motion() {
+    int16_t dx = 0, dy = 0;
+    HostMouseMotion(h, g, dx, dy);
+    return {dx, dy};
+  }
+  int Presses(int b) { return HostMousePresses(h, g, b); }
+  Host h;
+  Graphics g;
+};
+
+TEST(HostReplay, EachEventWaitsUntilTheOneBeforeIsTaken) {
+  ScriptedHost s("key a\nmove 3 -2\nclick right 2\nclick left\nkey b");
+  EXPECT_TRUE(s.Waiting());
+  EXPECT_EQ(s.Motion(), std::make_pair(0, 0));  // the key comes first
+  EXPECT_EQ(s.Read(), 'a');
+  EXPECT_FALSE(s.Waiting());  // a mouse event is next
+  EXPECT_FALSE(s.Waiting());
+  EXPECT_EQ(s.Presses(1), 0);  // motion comes before the clicks
+  EXPECT_EQ(s.Motion(), std::make_pair(3, -2));
+  EXPECT_EQ(s.Motion(), std::make_pair(0, 0));
+  EXPECT_EQ(s.Presses(0), 0);  // the right click is next
+  EXPECT_EQ(s.Presses(1), 2);
+  EXPECT_EQ(s.Presses(0), 1);
+  EXPECT_TRUE(s.Waiting());
+  EXPECT_EQ(s.Read(), 'b');
+}
+
+TEST(HostReplay, ExtendedKeysComeAsZeroThenScanCode) {
+  ScriptedHost s("key Left\nkey F10");
+  EXPECT_TRUE(s.Waiting());
+  EXPECT_EQ(s.Read(), 0);
+  EXPECT_TRUE(s.Waiting());
+  EXPECT_EQ(s.Read(), 75);
+  EXPECT_EQ(s.Read(), 0);
+  EXPECT_EQ(s.Read(), 68);
+}
+
+TEST(HostReplay, BlockingReadCountsMouseEventsOnTheWay) {
+  ScriptedHost s("move 1 1\nclick left\nmove 2 0\nkey x");
+  EXPECT_EQ(s.Read(), 'x');
+  EXPECT_EQ(s.Motion(), std::make_pair(3, 1));
+  EXPECT_EQ(s.Presses(0), 1);
+  EXPECT_EQ(s.Presses(0), 0);
+}
+
+TEST(HostReplay, EndOfScriptStopsTheKeyboardButNotTheMouse) {
+  ScriptedHost s("key q");
+  EXPECT_EQ(s.Read(), 'q');
+  EXPECT_EQ(s.Motion(), std::make_pair(0, 0));
+  EXPECT_EQ(s.Presses(0), 0);
+  EXPECT_THROW(s.Waiting(), ReplayFinished);
+  EXPECT_THROW(s.Read(), ReplayFinished);
+  ScriptedHost empty("");
+  EXPECT_THROW(empty.Waiting(), ReplayFinished);
+}
+
+TEST(HostReplay, WithoutAMouseMouseEventsAreDropped) {
+  ScriptedHost s("move 5 5\nclick left\nkey z", /*mouse=*/false);
+  EXPECT_FALSE(HostMouseReset(s.h));
+  EXPECT_TRUE(s.Waiting());  // would stall forever if the mouse events stayed first
+  EXPECT_EQ(s.Read(), 'z');
+}
+
+TEST(HostRecord, TakenEventsAreWrittenAsAScriptThatReplaysTheSame) {
+  const std::string dir = test::MakeScratchDir();
+  const std::string path = dir + "/record.txt";
+  ScriptedHost s("text a \nkey Up\nmove 1 2\nmove 3 4\nclick left 2\nkey Enter\nkey u", true, path);
+  for (int i = 0; i < 2; ++i) s.Read();
+  s.Read();
+  s.Read();
+  EXPECT_EQ(s.Motion(), std::make_pair(1, 2));
+  EXPECT_EQ(s.Motion(), std::make_pair(3, 4));
+  EXPECT_EQ(s.Presses(1), 0);  // nothing taken, nothing recorded
+  EXPECT_EQ(s.Presses(0), 2);
+  EXPECT_EQ(s.Read(), 13);
+  HostFinish(s.h, s.g);
+  EXPECT_EQ(test::ReadFile(path), "key a\nkey  \nkey Up\nmove 1 2\nmove 3 4\nclick left 2\nkey Enter\n");
+}
+
+TEST(HostStartup, ReplayFileErrorsNameFileAndLine) {
+  const std::string dir = test::MakeScratchDir();
+  test::WriteFile(dir + "/s.txt", "key a\n# fine\nkey Nope\n");
+  Host h;
+  HostOptions o;
+  o.headless = true;
+  o.replayPath = dir + "/s.txt";
+  std::string error;
+  EXPECT_FALSE(HostStart(h, o, error));
+  EXPECT_EQ(error.rfind(dir + "/s.txt:3: ", 0), 0u) << error;
+}
+
+TEST(HostDevices, PointerMotionIsHalvedIntoMickeysWithTheRemainderCarried) {
+  Host h;  // no script: input from the devices
+  const struct {
+    int dx, dy;
+    int mx, my;  // mickeys read after this motion
+  } steps[] = {{1, 1, 0, 0}, {1, -1, 1, 0}, {5, -3, 2, -1}, {1, 0, 1, 0}, {-3, 0, -1, 0}, {-1, 0, -1, 0}};
+  for (const auto& st : steps) {
+    DeviceEvent e;
+    e.kind = DeviceEvent::Motion;
+    e.dx = st.dx;
+    e.dy = st.dy;
+    RouteDeviceEvent(h, e);
+    int16_t mx = 0, my = 0;
+    Graphics g;
+    HostMouseMotion(h, g, mx, my);
+    EXPECT_EQ(mx, st.mx) << st.dx << "," << st.dy;
+    EXPECT_EQ(my, st.my) << st.dx << "," << st.dy;
+  }
+}
+
+TEST(HostDevices, KeysQueuePressesCountAndScriptsIgnoreDevices) {
+  Host h;
+  Graphics g;
+  DeviceEvent key;
+  key.bytes = {0, 72};
+  DeviceEvent press;
+  press.kind = DeviceEvent::Press;
+  press.button = 0;
+  DeviceEvent close;
+  close.kind = DeviceEvent::Close;
+  RouteDeviceEvent(h, key);
+  RouteDeviceEvent(h, press);
+  RouteDeviceEvent(h, press);
+  EXPECT_TRUE(HostKeyWaiting(h, g));
+  EXPECT_EQ(HostReadKey(h, g), 0);
+  EXPECT_EQ(HostReadKey(h, g), 72);
+  EXPECT_FALSE(HostKeyWaiting(h, g));
+  EXPECT_EQ(HostMousePresses(h, g, 0), 2);
+  EXPECT_FALSE(HostTakeCloseRequest(h));
+
+  h.replay = std::make_unique<Replay>();
+  RouteDeviceEvent(h, key);
+  RouteDeviceEvent(h, press);
+  RouteDeviceEvent(h, close);
+  EXPECT_TRUE(h.queuedKeys.empty());
+  EXPECT_EQ(HostMousePresses(h, g, 0), 0);
+  EXPECT_TRUE(HostTakeCloseRequest(h));
+  EXPECT_FALSE(HostTakeCloseRequest(h));  // taken once
+}
+
+TEST(HostDevices, TextInputGivesOneBytePerCodePointUpTo255) {
+  std::vector<DeviceEvent> out;
+  TextToKeys("A\xC3\xA9\xE2\x82\xAC!", out);  // A, e-acute, euro sign, !
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_EQ(out[0].bytes, std::vector<int>{'A'});
+  EXPECT_EQ(out[1].bytes, std::vector<int>{0xE9});
+  EXPECT_EQ(out[2].bytes, std::vector<int>{'!'});
+}
+
+TEST(HostPng, WrittenPixelsReadBack) {
+  const std::string path = test::MakeScratchDir() + "/p.png";
+  const std::vector<uint32_t> rgb = {0x000000, 0xFFFFFF, 0x0000AA, 0x55FF55, 0xAA5500, 0x123456};
+  ASSERT_TRUE(WritePngRgb(path, 3, 2, rgb));
+  test::PngImage img;
+  ASSERT_TRUE(test::ReadPng(path, img));
+  EXPECT_EQ(img.width, 3);
+  EXPECT_EQ(img.height, 2);
+  EXPECT_EQ(img.rgb, rgb);
+  EXPECT_FALSE(WritePngRgb(test::MakeScratchDir() + "/no/such/dir.png", 3, 2, rgb));
+  EXPECT_FALSE(WritePngRgb(path, 2, 2, rgb));  // size and pixels disagree
+}
+
+TEST(HostPng, FrameRgbScalesThroughThePalette) {
+  Graphics g;
+  g.width = 3;
+  g.height = 2;
+  g.highest = 15;
+  g.frame = {0, 15, 1, 4, 14, 2};
+  const auto out = FrameRgb(g, 1, 0, 3, 2, 2);  // from column 1, one column past the edge
+  ASSERT_EQ(out.size(), 24u);
+  const auto at = [&](int x, int y) { return out[static_cast<std::size_t>(y) * 6 + x]; };
+  EXPECT_EQ(at(0, 0), PaletteRGB(g, 15));
+  EXPECT_EQ(at(1, 1), PaletteRGB(g, 15));
+  EXPECT_EQ(at(2, 0), PaletteRGB(g, 1));
+  EXPECT_EQ(at(3, 3), PaletteRGB(g, 2));
+  EXPECT_EQ(at(0, 2), PaletteRGB(g, 14));
+  EXPECT_EQ(at(5, 3), PaletteRGB(g, 0));  // outside the frame
+}
+
+}  // namespace
+}  // namespace plotix
