@@ -16,6 +16,9 @@ void SaveCommand(Program& p);
 void ReadDrawing(Program& p, std::istream& in);
 void GetCommand(Program& p);
 
+// "take plotix.ini, send " and the name, cut to the 126 characters of a
+// command tail.
+std::string TransferCommandTail(const std::string& fileName);
 void To48Command(Program& p);
 void ShellCommand(Program& p);
 

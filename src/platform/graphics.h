@@ -14,6 +14,9 @@ struct Host;
 constexpr int grOk = 0;
 constexpr int grNotDetected = -2;
 constexpr int grInvalidDriver = -4;
+constexpr int grFontNotFound = -8;
+constexpr int grInvalidMode = -10;
+constexpr int grError = -11;
 
 // Write modes and PutImage modes.
 constexpr int CopyPut = 0;
@@ -91,7 +94,9 @@ void PutPixel(Graphics& g, int x, int y, int colour);   // viewport-relative, cl
 uint8_t GetPixel(const Graphics& g, int x, int y);      // absolute screen position; 0 outside
 void SetFillStyle(Graphics& g, int pattern, int colour);
 void FloodFill(Graphics& g, int x, int y, int border);
-unsigned ImageSize(int x1, int y1, int x2, int y2);      // bytes of our image format
+// Bytes of our image format for a screen rectangle: a 4-byte header (16-bit
+// width and height) and one colour number per pixel.
+unsigned ImageSize(int x1, int y1, int x2, int y2);
 void GetImage(const Graphics& g, int x1, int y1, int x2, int y2, Image& out);
 void PutImage(Graphics& g, int x, int y, const Image& img, int mode);
 void SetTextStyle(Graphics& g, int font, int direction, int charSize);

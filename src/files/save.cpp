@@ -1,0 +1,76 @@
+// Saving: the drawing as an HP 48 program in the calculator's ASCII
+// transfer format, every line ended by CR LF.
+#include <cstdio>
+
+#include "drawing/store.h"
+#include "files/files.h"
+#include "platform/files_io.h"
+#include "shell/screen.h"
+
+namespace plotix {
+
+namespace {
+
+constexpr int16_t SaveButton = 140;
+constexpr const char* Header = "%%HP:T(3)A(D)F(.);\\<< ERASE { #0 #0 } PVIEW 7 FREEZE RAD ";
+constexpr const char* EndLine = "\\>>";
+constexpr const char* LineEnd = "\r\n";
+
+std::string Pair(CalcPoint c) {
+  return "{ #" + std::to_string(c.x) + " #" + std::to_string(c.y) + " }";
+}
+
+std::string Angle(double a) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%5.4f", a);
+  return buf;
+}
+
+}  // namespace
+
+std::string DrawingFileText(Program& p) {
+  Store& s = p.store;
+  std::string out = std::string(Header) + LineEnd;
+  for (s.CurNote = s.NoteList; s.CurNote->Next; s.CurNote = s.CurNote->Next) {
+    const NoteNode& n = *s.CurNote;
+    out += "PICT " + Pair(n.Pos) + " \"" + n.Text + "\" " + std::to_string(n.Size) +
+           " \\->GROB REPL" + LineEnd;
+  }
+  for (s.CurLine = s.LineList; s.CurLine->Next; s.CurLine = s.CurLine->Next)
+    out += Pair(s.CurLine->P1) + Pair(s.CurLine->P2) + " LINE" + LineEnd;
+  for (s.CurDot = s.DotList; s.CurDot->Next; s.CurDot = s.CurDot->Next)
+    out += Pair(s.CurDot->Pos) + " PIXON" + LineEnd;
+  for (s.CurArc = s.ArcList; s.CurArc->Next; s.CurArc = s.CurArc->Next) {
+    const ArcNode& a = *s.CurArc;
+    out += Pair(a.Centre) + " #" + std::to_string(a.Radius) + " " + Angle(a.StartAngle) + " " +
+           Angle(a.EndAngle) + " ARC" + LineEnd;
+  }
+  return out + EndLine + LineEnd;
+}
+
+void SaveCommand(Program& p) {
+  ResetMode(p);
+  p.texts.CommandText = "Save File";
+  ShowCommand(p);
+  PressButton(p, Column::Left, SaveButton);
+  p.DrawMode = ModeNone;
+  PromptInput(p, "Save File Name? ", p.FileName);
+  p.texts.MessageText.clear();
+  if (!p.FileName.empty()) {
+    SaveFile file;
+    if (!SaveFileOpen(file, p.FileName)) {
+      p.texts.MessageText = CutText("Error Opening File " + p.FileName);
+    } else {
+      SetMessage(p, "Writeing " + p.FileName);
+      SaveFileWrite(file, DrawingFileText(p));
+      bool ok = SaveFileClose(file);
+      p.texts.MessageText = ok ? "Save Complete" : "Write Error!";
+    }
+  }
+  ShowMessage(p);
+  p.texts.CommandText.clear();
+  ShowCommand(p);
+  ReleaseButton(p, Column::Left, SaveButton);
+}
+
+}  // namespace plotix

@@ -1,0 +1,531 @@
+// The graphics device over an in-memory framebuffer of colour numbers.
+//
+// Every write goes through one Painter, which applies the write operation,
+// clips to the viewport (when clipping is on) and always to the screen, and
+// counts a new generation when any pixel actually changed.
+#include "platform/graphics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+#include "platform/font8x8.h"
+#include "platform/host.h"
+#include "platform/stroked_font.h"
+
+namespace plotix {
+namespace {
+
+struct AdapterEntry {
+  int driver, mode;
+  AdapterMode info;
+};
+
+constexpr AdapterEntry kAdapters[] = {
+    {1, 4, {640, 200, 1, "CGA"}},        // CGA high resolution
+    {2, 4, {640, 200, 1, "CGA"}},        // MCGA, same driver
+    {3, 1, {640, 350, 15, "EGAVGA"}},    // EGA
+    {4, 1, {640, 350, 3, "EGAVGA"}},     // EGA with 64 KB
+    {5, 3, {640, 350, 1, "EGAVGA"}},     // EGA monochrome
+    {6, 0, {640, 480, 255, "IBM8514"}},  // IBM 8514
+    {7, 0, {720, 348, 1, "HERC"}},       // Hercules monochrome
+    {8, 5, {640, 400, 1, "ATT"}},        // AT&T 400-line
+    {9, 1, {640, 350, 15, "EGAVGA"}},    // VGA 640 x 350
+    {9, 2, {640, 480, 15, "EGAVGA"}},    // VGA 640 x 480 (what detection picks)
+    {10, 0, {720, 350, 1, "PC3270"}},    // IBM 3270 PC
+};
+
+constexpr uint32_t kEgaPalette[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+// The 64 KB EGA shows four colours: black, light cyan, light magenta, white.
+constexpr uint32_t kFourColourPalette[4] = {0x000000, 0x55FFFF, 0xFF55FF, 0xFFFFFF};
+
+struct Rect {
+  int x1, y1, x2, y2;
+};
+
+Rect ScreenRect(const Graphics& g) { return {0, 0, g.width - 1, g.height - 1}; }
+
+// Where the current viewport lets output through.
+Rect ClipRect(const Graphics& g) {
+  Rect r = ScreenRect(g);
+  if (g.view.clip) {
+    r.x1 = std::max(r.x1, g.view.x1);
+    r.y1 = std::max(r.y1, g.view.y1);
+    r.x2 = std::min(r.x2, g.view.x2);
+    r.y2 = std::min(r.y2, g.view.y2);
+  }
+  return r;
+}
+
+enum class Op { Copy, Xor, Or, And, Not };
+
+// Writes pixels given in viewport coordinates.
+struct Painter {
+  Graphics& g;
+  Rect clip;
+  long ox, oy;
+  bool changed = false;
+
+  explicit Painter(Graphics& graphics)
+      : g(graphics), clip(ClipRect(graphics)), ox(graphics.view.x1), oy(graphics.view.y1) {}
+  ~Painter() {
+    if (changed) ++g.generation;
+  }
+  Painter(const Painter&) = delete;
+  Painter& operator=(const Painter&) = delete;
+
+  bool Visible(long x, long y) const {
+    long ax = x + ox, ay = y + oy;
+    return ax >= clip.x1 && ax <= clip.x2 && ay >= clip.y1 && ay <= clip.y2;
+  }
+  // True when the viewport-relative box can touch the clip rectangle at all.
+  bool Touches(long x1, long y1, long x2, long y2) const {
+    return x2 + ox >= clip.x1 && x1 + ox <= clip.x2 && y2 + oy >= clip.y1 && y1 + oy <= clip.y2;
+  }
+  void Put(long x, long y, uint8_t value, Op op) {
+    if (!Visible(x, y)) return;
+    uint8_t& p = g.frame[static_cast<std::size_t>(y + oy) * static_cast<std::size_t>(g.width) +
+                         static_cast<std::size_t>(x + ox)];
+    uint8_t v = value;
+    switch (op) {
+      case Op::Copy: break;
+      case Op::Xor: v = static_cast<uint8_t>(p ^ value); break;
+      case Op::Or: v = static_cast<uint8_t>(p | value); break;
+      case Op::And: v = static_cast<uint8_t>(p & value); break;
+      case Op::Not: v = static_cast<uint8_t>(~value); break;
+    }
+    v = static_cast<uint8_t>(v & g.highest);
+    if (v != p) {
+      p = v;
+      changed = true;
+    }
+  }
+};
+
+uint8_t Mask(const Graphics& g, int colour) { return static_cast<uint8_t>(colour & g.highest); }
+
+Op LineOp(const Graphics& g) { return g.writeMode == XorPut ? Op::Xor : Op::Copy; }
+
+// A standard integer (Bresenham) line, end points included, every pixel
+// visited exactly once.
+void PaintLine(Painter& p, long x1, long y1, long x2, long y2, uint8_t colour, Op op) {
+  if (!p.Touches(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2))) return;
+  long dx = std::labs(x2 - x1), dy = -std::labs(y2 - y1);
+  long sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+  long err = dx + dy;
+  for (;;) {
+    p.Put(x1, y1, colour, op);
+    if (x1 == x2 && y1 == y2) break;
+    long e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x1 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y1 += sy;
+    }
+  }
+}
+
+void FillBox(Painter& p, long x1, long y1, long x2, long y2, uint8_t colour) {
+  for (long y = y1; y <= y2; ++y)
+    for (long x = x1; x <= x2; ++x) p.Put(x, y, colour, Op::Copy);
+}
+
+void ResetDefaults(Graphics& g) {
+  g.view = {0, 0, g.width - 1, g.height - 1, true};
+  g.writeMode = CopyPut;
+  g.colour = g.highest;
+  g.fillPattern = 1;
+  g.fillColour = g.highest;
+  g.text = TextStyle{};
+}
+
+void SetUpMode(Graphics& g, int driver, int mode, const AdapterMode& a) {
+  g.driver = driver;
+  g.mode = mode;
+  g.driverName = a.driverName;
+  g.width = a.width;
+  g.height = a.height;
+  g.highest = a.highest;
+  g.frame.assign(static_cast<std::size_t>(a.width) * static_cast<std::size_t>(a.height), 0);
+  ++g.generation;
+  ResetDefaults(g);
+}
+
+// --- text -------------------------------------------------------------------
+
+int BitmapScale(const Graphics& g) { return std::max(1, g.text.charSize); }
+
+void PaintBitmapText(Painter& p, const Graphics& g, long x, long y, const std::string& text) {
+  const long n = BitmapScale(g);
+  const long advance = 8 * n;
+  if (!p.Touches(x, y, x + advance * static_cast<long>(text.size()), y + advance)) return;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const uint8_t* rows = BitmapGlyph(static_cast<unsigned char>(text[i]));
+    long cx = x + static_cast<long>(i) * advance;
+    for (long r = 0; r < 8; ++r)
+      for (long c = 0; c < 8; ++c)
+        if (rows[r] & (0x80 >> c)) FillBox(p, cx + c * n, y + r * n, cx + c * n + n - 1, y + r * n + n - 1, g.colour);
+  }
+}
+
+// Cell of the stroked font. The font is drawn at a fixed pitch, like the
+// calculator's own fonts, so that a note covers the same number of
+// character cells on the Canvas as on the calculator. The constants are
+// chosen so that the three note styles give the calculator's cells
+// (a calculator pixel is 2 x 2 screen pixels):
+//
+//   style                          cell (screen px)   calculator cell
+//   character size n               1.6n x 2.4n
+//     size 5 (notes of size 1)     8 x 12             4 x 6
+//     size 4                       6 x 10
+//   user size mx/dx, my/dy         5.5*mx/dx x 9*my/dy
+//     13/6, 7/4 (notes of size 2)  12 x 16            6 x 8
+//     13/6, 9/4 (notes of size 3)  12 x 20            6 x 10
+struct Cell {
+  int width, height;
+};
+
+Cell StrokedCell(const TextStyle& t) {
+  double w, h;
+  if (t.userSize) {
+    w = 5.5 * t.multX / t.divX;
+    h = 9.0 * t.multY / t.divY;
+  } else {
+    w = 1.6 * t.charSize;
+    h = 2.4 * t.charSize;
+  }
+  return {std::max(1, static_cast<int>(std::lround(w))), std::max(1, static_cast<int>(std::lround(h)))};
+}
+
+// Font units: capitals span y -12 (top) to 9 (baseline); the cell spans 25
+// units from the capital top, so a capital fills about 5/6 of the cell
+// height, and 20 units across, a typical capital's advance.
+constexpr double kCellUnitsHigh = 25.0;
+constexpr double kCellUnitsWide = 20.0;
+constexpr int kCapitalTop = -12;
+
+void PaintStrokedGlyph(Painter& p, const StrokeGlyph* glyph, long cx, long cy, Cell cell, uint8_t colour) {
+  const double sy = cell.height / kCellUnitsHigh;
+  if (!glyph) {  // no glyph for this code: a box the size of a capital
+    long x1 = cx + 1, x2 = cx + std::max(1, cell.width - 2);
+    long y2 = cy + std::lround(21 * sy);
+    PaintLine(p, x1, cy, x2, cy, colour, Op::Copy);
+    PaintLine(p, x2, cy, x2, y2, colour, Op::Copy);
+    PaintLine(p, x2, y2, x1, y2, colour, Op::Copy);
+    PaintLine(p, x1, y2, x1, cy, colour, Op::Copy);
+    return;
+  }
+  const int8_t(*v)[2] = kStrokeVertices + glyph->first;
+  int inkLeft = 127, inkRight = -127;
+  for (int i = 0; i < glyph->count; ++i)
+    if (v[i][0] != StrokePenUp) {
+      inkLeft = std::min(inkLeft, static_cast<int>(v[i][0]));
+      inkRight = std::max(inkRight, static_cast<int>(v[i][0]));
+    }
+  if (inkLeft > inkRight) return;  // the space
+  // Wide glyphs (M, W, ...) are narrowed so that one blank column stays
+  // between neighbours.
+  double sx = cell.width / kCellUnitsWide;
+  const int ink = inkRight - inkLeft;
+  if (ink > 0 && ink * sx > cell.width - 2) sx = std::max(0.0, cell.width - 2.0) / ink;
+  const double mid = (inkLeft + inkRight) / 2.0;  // fixed pitch: the ink is centred
+  // Centred on the columns left of the cell's blank last column.
+  const double centre = (cell.width - 2) / 2.0;
+  auto px = [&](int u) { return cx + std::lround(centre + (u - mid) * sx); };
+  auto py = [&](int w) { return cy + std::lround((w - kCapitalTop) * sy); };
+  bool down = false;
+  long lx = 0, ly = 0;
+  for (int i = 0; i < glyph->count; ++i) {
+    if (v[i][0] == StrokePenUp) {
+      down = false;
+      continue;
+    }
+    long x = px(v[i][0]), y = py(v[i][1]);
+    if (down) PaintLine(p, lx, ly, x, y, colour, Op::Copy);
+    lx = x;
+    ly = y;
+    down = true;
+  }
+}
+
+void PaintStrokedText(Painter& p, const Graphics& g, long x, long y, const std::string& text) {
+  const Cell cell = StrokedCell(g.text);
+  // Glyphs reach a few units above the capital top and below the cell
+  // (brackets, descenders), so the quick rejection allows for them.
+  const long slack = cell.height;
+  if (!p.Touches(x - cell.width, y - slack, x + cell.width * static_cast<long>(text.size() + 1), y + 2 * slack))
+    return;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    PaintStrokedGlyph(p, FindStrokeGlyph(static_cast<unsigned char>(text[i])),
+                      x + static_cast<long>(i) * cell.width, y, cell, g.colour);
+}
+
+}  // namespace
+
+bool LookUpAdapter(int driver, int mode, AdapterMode& out) {
+  for (const AdapterEntry& e : kAdapters)
+    if (e.driver == driver && e.mode == mode) {
+      out = e.info;
+      return true;
+    }
+  return false;
+}
+
+int RegisterBGIfont(Graphics&) { return SmallFont; }
+
+void InitGraph(Graphics& g, int16_t& driver, int16_t& mode, const std::string& path) {
+  g.bgiPath = path;  // kept; the drivers and the font are built in
+  g.active = false;
+  if (driver == 0) {  // detection: the best adapter there is, VGA 640 x 480
+    driver = 9;
+    mode = 2;
+  }
+  AdapterMode a{};
+  if (!LookUpAdapter(driver, mode, a)) {
+    g.result = grInvalidDriver;
+    return;
+  }
+  SetUpMode(g, driver, mode, a);
+  if (g.host && !HostOpenDisplay(*g.host, g)) {
+    g.result = grNotDetected;
+    g.width = g.height = 0;
+    g.frame.clear();
+    return;
+  }
+  g.active = true;
+  g.result = grOk;
+}
+
+int GraphResult(Graphics& g) { return std::exchange(g.result, grOk); }
+
+std::string GetDriverName(const Graphics& g) { return g.driverName; }
+int GetMaxX(const Graphics& g) { return g.width - 1; }
+int GetMaxY(const Graphics& g) { return g.height - 1; }
+
+void SetViewPort(Graphics& g, int x1, int y1, int x2, int y2, bool clip) {
+  if (x1 < 0 || y1 < 0 || x2 > GetMaxX(g) || y2 > GetMaxY(g) || x1 > x2 || y1 > y2) {
+    g.result = grError;  // as BGI: an impossible viewport is refused, the old one stays
+    return;
+  }
+  g.view = {x1, y1, x2, y2, clip};
+}
+
+void ClearViewPort(Graphics& g) {
+  Painter p(g);
+  p.clip = ScreenRect(g);  // the whole viewport, whether it clips or not
+  p.clip.x1 = std::max(0, g.view.x1);
+  p.clip.y1 = std::max(0, g.view.y1);
+  p.clip.x2 = std::min(g.width - 1, g.view.x2);
+  p.clip.y2 = std::min(g.height - 1, g.view.y2);
+  FillBox(p, 0, 0, g.view.x2 - g.view.x1, g.view.y2 - g.view.y1, 0);
+}
+
+void ClearDevice(Graphics& g) {
+  if (std::any_of(g.frame.begin(), g.frame.end(), [](uint8_t v) { return v != 0; })) {
+    std::fill(g.frame.begin(), g.frame.end(), 0);
+    ++g.generation;
+  }
+}
+
+void SetColor(Graphics& g, int colour) { g.colour = Mask(g, colour); }
+
+void SetWriteMode(Graphics& g, int mode) { g.writeMode = mode == XorPut ? XorPut : CopyPut; }
+
+void Line(Graphics& g, int x1, int y1, int x2, int y2) {
+  Painter p(g);
+  PaintLine(p, x1, y1, x2, y2, g.colour, LineOp(g));
+}
+
+void Rectangle(Graphics& g, int x1, int y1, int x2, int y2) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  Painter p(g);
+  const Op op = LineOp(g);
+  // Each outline pixel once, so that exclusive-or drawing is undone by a
+  // second rectangle; a rectangle of one row or column is a line.
+  PaintLine(p, x1, y1, x2, y1, g.colour, op);
+  if (y2 > y1) PaintLine(p, x1, y2, x2, y2, g.colour, op);
+  if (y2 - y1 > 1) {
+    PaintLine(p, x1, y1 + 1, x1, y2 - 1, g.colour, op);
+    if (x2 > x1) PaintLine(p, x2, y1 + 1, x2, y2 - 1, g.colour, op);
+  }
+}
+
+void PutPixel(Graphics& g, int x, int y, int colour) {
+  Painter p(g);
+  p.Put(x, y, Mask(g, colour), Op::Copy);
+}
+
+uint8_t GetPixel(const Graphics& g, int x, int y) {
+  if (x < 0 || y < 0 || x >= g.width || y >= g.height) return 0;
+  return g.frame[static_cast<std::size_t>(y) * static_cast<std::size_t>(g.width) + static_cast<std::size_t>(x)];
+}
+
+void SetFillStyle(Graphics& g, int pattern, int colour) {
+  g.fillPattern = pattern;
+  g.fillColour = Mask(g, colour);
+}
+
+void FloodFill(Graphics& g, int x, int y, int border) {
+  const Rect clip = ClipRect(g);
+  const long sx = static_cast<long>(x) + g.view.x1, sy = static_cast<long>(y) + g.view.y1;
+  if (sx < clip.x1 || sx > clip.x2 || sy < clip.y1 || sy > clip.y2) return;
+  // The border is recognised by the colour it shows: on the 256-colour
+  // screen, whose colours repeat the 16 EGA colours, the highest colour 255
+  // is the same white as 15. In the other modes every colour number looks
+  // different, so this is the plain comparison of colour numbers.
+  const uint32_t borderRgb = PaletteRGB(g, Mask(g, border));
+  bool isBorder[256];
+  for (int c = 0; c < 256; ++c) isBorder[c] = PaletteRGB(g, static_cast<uint8_t>(c)) == borderRgb;
+  const uint8_t fill = g.fillPattern == 0 ? 0 : g.fillColour;  // pattern 0 fills with the background
+
+  const int w = clip.x2 - clip.x1 + 1, h = clip.y2 - clip.y1 + 1;
+  std::vector<uint8_t> seen(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+  auto index = [&](long ax, long ay) {
+    return static_cast<std::size_t>(ay - clip.y1) * static_cast<std::size_t>(w) + static_cast<std::size_t>(ax - clip.x1);
+  };
+  Painter p(g);
+  p.clip = clip;
+  p.ox = p.oy = 0;  // absolute coordinates below
+  std::vector<std::pair<long, long>> todo{{sx, sy}};
+  while (!todo.empty()) {
+    auto [ax, ay] = todo.back();
+    todo.pop_back();
+    if (ax < clip.x1 || ax > clip.x2 || ay < clip.y1 || ay > clip.y2) continue;
+    std::size_t i = index(ax, ay);
+    if (seen[i] || isBorder[GetPixel(g, static_cast<int>(ax), static_cast<int>(ay))]) continue;
+    seen[i] = 1;
+    p.Put(ax, ay, fill, Op::Copy);
+    todo.insert(todo.end(), {{ax + 1, ay}, {ax - 1, ay}, {ax, ay + 1}, {ax, ay - 1}});
+  }
+}
+
+// Our image format: a 4-byte header (16-bit width and height) followed by
+// one byte (a colour number) per pixel, row by row.
+unsigned ImageSize(int x1, int y1, int x2, int y2) {
+  unsigned w = static_cast<unsigned>(std::abs(x2 - x1)) + 1, h = static_cast<unsigned>(std::abs(y2 - y1)) + 1;
+  return 4 + w * h;
+}
+
+void GetImage(const Graphics& g, int x1, int y1, int x2, int y2, Image& out) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  out.width = x2 - x1 + 1;
+  out.height = y2 - y1 + 1;
+  out.pixels.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height), 0);
+  std::size_t i = 0;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x) out.pixels[i++] = GetPixel(g, x + g.view.x1, y + g.view.y1);
+}
+
+void PutImage(Graphics& g, int x, int y, const Image& img, int mode) {
+  if (img.width <= 0 || img.height <= 0 ||
+      img.pixels.size() < static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height))
+    return;
+  Op op = Op::Copy;
+  switch (mode) {
+    case XorPut: op = Op::Xor; break;
+    case 2: op = Op::Or; break;
+    case 3: op = Op::And; break;
+    case NotPut: op = Op::Not; break;
+    default: break;
+  }
+  Painter p(g);
+  if (!p.Touches(x, y, static_cast<long>(x) + img.width - 1, static_cast<long>(y) + img.height - 1)) return;
+  std::size_t i = 0;
+  for (long r = 0; r < img.height; ++r)
+    for (long c = 0; c < img.width; ++c) p.Put(x + c, y + r, Mask(g, img.pixels[i++]), op);
+}
+
+void SetTextStyle(Graphics& g, int font, int direction, int charSize) {
+  if (font != DefaultFont && font != SmallFont) {
+    g.result = grFontNotFound;  // only the two built-in fonts exist
+    font = DefaultFont;
+  }
+  g.text.font = font;
+  g.text.direction = direction;
+  if (charSize == 0) {
+    g.text.userSize = true;  // size 0 selects the user character size
+  } else {
+    g.text.charSize = charSize;
+    g.text.userSize = false;
+  }
+}
+
+void SetUserCharSize(Graphics& g, int multX, int divX, int multY, int divY) {
+  if (multX <= 0 || divX <= 0 || multY <= 0 || divY <= 0) return;  // no such size
+  g.text.userSize = true;
+  g.text.multX = multX;
+  g.text.divX = divX;
+  g.text.multY = multY;
+  g.text.divY = divY;
+}
+
+void OutTextXY(Graphics& g, int x, int y, const std::string& text) {
+  Painter p(g);
+  if (g.text.font == SmallFont)
+    PaintStrokedText(p, g, x, y, text);
+  else
+    PaintBitmapText(p, g, x, y, text);
+}
+
+int TextWidth(const Graphics& g, const std::string& text) {
+  int n = static_cast<int>(text.size());
+  if (g.text.font == SmallFont) return n * StrokedCell(g.text).width;
+  return n * 8 * BitmapScale(g);
+}
+
+int TextHeight(const Graphics& g, const std::string&) {
+  if (g.text.font == SmallFont) return StrokedCell(g.text).height;
+  return 8 * BitmapScale(g);
+}
+
+void RestoreCrtMode(Graphics& g) {
+  if (g.host) HostHideDisplay(*g.host);
+  g.active = false;
+}
+
+void SetGraphMode(Graphics& g, int mode) {
+  AdapterMode a{};
+  if (!LookUpAdapter(g.driver, mode, a)) {
+    g.result = grInvalidMode;
+    return;
+  }
+  SetUpMode(g, g.driver, mode, a);
+  if (g.host) HostShowDisplay(*g.host, g);
+  g.active = true;
+}
+
+void CloseGraph(Graphics& g) {
+  // The framebuffer stays as it was: the last screen is still wanted for a
+  // screenshot after the end.
+  if (g.host) HostCloseDisplay(*g.host);
+  g.active = false;
+}
+
+void PresentFigure(Graphics& g) {
+  if (g.host) HostPresent(*g.host, g, true);
+}
+
+uint32_t PaletteRGB(const Graphics& g, uint8_t colour) {
+  const uint8_t c = static_cast<uint8_t>(colour & g.highest);
+  switch (g.highest) {
+    case 1: return c ? 0xFFFFFF : 0x000000;
+    case 3: return kFourColourPalette[c];
+    case 15: return kEgaPalette[c];
+    // The 256-colour screen repeats the EGA colours, so the program looks
+    // the same as on a 16-colour screen (255 is white, 253 the released
+    // lamp's light magenta).
+    case 255: return kEgaPalette[c & 15];
+    default: return 0x000000;
+  }
+}
+
+}  // namespace plotix
