@@ -11,6 +11,7 @@
 
 #include "canvas/geometry.h"
 #include "drawing/store.h"
+#include "shell/screen.h"
 #include "support/harness.h"
 
 namespace plotix {
@@ -182,7 +183,7 @@ TEST(DrawNote, SizeOneIsShownInCapitalsAndClippedToTheCanvas) {
 
   // Every size, however placed, draws nothing outside the Canvas.
   const ScreenPoint o = p.layout.CanvasOrigin;
-  for (int16_t size : {1, 2, 3, 0, 9}) {
+  for (int16_t size : {int16_t{1}, int16_t{2}, int16_t{3}, int16_t{0}, int16_t{9}}) {
     for (CalcPoint pos : {CalcPoint{120, 30}, CalcPoint{-5, 0}, CalcPoint{60, 62}}) {
       p.gfx.frame = blank;
       DrawNote(p, pos, size, "WIDE NOTE TEXT WMWMWM");
@@ -262,7 +263,9 @@ TEST(EraseCommand, ClearsOnlyOnExactlyYes) {
     EXPECT_EQ(DrawingEmpty(p), c.cleared);
     EXPECT_EQ(Lit(p, {7, 7}), !c.cleared);
     EXPECT_EQ(p.LastCommand, c.cleared ? 0 : ModeAddDot);
-    if (c.cleared) EXPECT_EQ(p.texts.MessageText, "Memory Cleared");
+    if (c.cleared) {
+      EXPECT_EQ(p.texts.MessageText, "Memory Cleared");
+    }
     EXPECT_EQ(p.texts.CommandText, "");
     EXPECT_EQ(p.DrawMode, ModeNone);
   }
