@@ -388,22 +388,28 @@ void FloodFill(Graphics& g, int x, int y, int border) {
 
   const int w = clip.x2 - clip.x1 + 1, h = clip.y2 - clip.y1 + 1;
   std::vector<uint8_t> seen(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-  auto index = [&](long ax, long ay) {
-    return static_cast<std::size_t>(ay - clip.y1) * static_cast<std::size_t>(w) + static_cast<std::size_t>(ax - clip.x1);
+  std::vector<std::pair<int, int>> todo;
+  // Queues a pixel once, when it is inside the clip rectangle and no border.
+  auto visit = [&](int ax, int ay) {
+    if (ax < clip.x1 || ax > clip.x2 || ay < clip.y1 || ay > clip.y2) return;
+    uint8_t& s = seen[static_cast<std::size_t>(ay - clip.y1) * static_cast<std::size_t>(w) +
+                      static_cast<std::size_t>(ax - clip.x1)];
+    if (s || isBorder[GetPixel(g, ax, ay)]) return;
+    s = 1;
+    todo.emplace_back(ax, ay);
   };
   Painter p(g);
   p.clip = clip;
   p.ox = p.oy = 0;  // absolute coordinates below
-  std::vector<std::pair<long, long>> todo{{sx, sy}};
+  visit(static_cast<int>(sx), static_cast<int>(sy));
   while (!todo.empty()) {
     auto [ax, ay] = todo.back();
     todo.pop_back();
-    if (ax < clip.x1 || ax > clip.x2 || ay < clip.y1 || ay > clip.y2) continue;
-    std::size_t i = index(ax, ay);
-    if (seen[i] || isBorder[GetPixel(g, static_cast<int>(ax), static_cast<int>(ay))]) continue;
-    seen[i] = 1;
     p.Put(ax, ay, fill, Op::Copy);
-    todo.insert(todo.end(), {{ax + 1, ay}, {ax - 1, ay}, {ax, ay + 1}, {ax, ay - 1}});
+    visit(ax + 1, ay);
+    visit(ax - 1, ay);
+    visit(ax, ay + 1);
+    visit(ax, ay - 1);
   }
 }
 

@@ -41,7 +41,7 @@ struct ViewPort {
 
 struct TextStyle {
   int font = DefaultFont;
-  int direction = 0;
+  int direction = 0;      // kept; text is always drawn horizontally
   int charSize = 1;
   bool userSize = false;  // SetUserCharSize replaces charSize for the stroked font
   int multX = 1, divX = 1, multY = 1, divY = 1;
@@ -93,12 +93,21 @@ void Rectangle(Graphics& g, int x1, int y1, int x2, int y2);
 void PutPixel(Graphics& g, int x, int y, int colour);   // viewport-relative, clipped
 uint8_t GetPixel(const Graphics& g, int x, int y);      // absolute screen position; 0 outside
 void SetFillStyle(Graphics& g, int pattern, int colour);
+// Fills the 4-connected area around the seed (viewport-relative) up to
+// pixels that show the border colour, within the clipping viewport.
 void FloodFill(Graphics& g, int x, int y, int border);
 // Bytes of our image format for a screen rectangle: a 4-byte header (16-bit
 // width and height) and one colour number per pixel.
 unsigned ImageSize(int x1, int y1, int x2, int y2);
+// GetImage and PutImage count from the viewport origin, as in BGI. Pixels off
+// the screen read as 0; PutImage is clipped like every other write, and its
+// modes are 0 copy, 1 exclusive-or, 2 or, 3 and, 4 complement.
 void GetImage(const Graphics& g, int x1, int y1, int x2, int y2, Image& out);
 void PutImage(Graphics& g, int x, int y, const Image& img, int mode);
+// Text: the 8 x 8 bitmap font (size n scales it n times) or the stroked
+// font at a fixed pitch (cell sizes in graphics.cpp); placed by the top-left
+// corner, clipped, drawn in the drawing colour in copy mode. Size 0 selects
+// the user character size; any other size clears it.
 void SetTextStyle(Graphics& g, int font, int direction, int charSize);
 void SetUserCharSize(Graphics& g, int multX, int divX, int multY, int divY);
 void OutTextXY(Graphics& g, int x, int y, const std::string& text);

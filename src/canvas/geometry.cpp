@@ -1,0 +1,86 @@
+// Where the Canvas lies on the screen, the mapping between calculator pixels
+// and screen pixels, and the exclusive-or cursor.
+#include "canvas/geometry.h"
+
+#include <string>
+
+#include "platform/graphics.h"
+#include "shell/screen.h"
+
+namespace plotix {
+
+ScreenPoint ToScreen(const Program& p, CalcPoint c) {
+  const ScreenPoint o = p.layout.CanvasOrigin;
+  return {Wrap16(o.x + 2 * c.x), Wrap16(o.y + 2 * c.y)};
+}
+
+bool InCanvasPoint(CalcPoint c) { return c.x >= 0 && c.x <= 130 && c.y >= 0 && c.y <= 62; }
+
+bool InCanvas(const Program& p) { return InCanvasPoint(p.cursor.CursorPos); }
+
+void UpdateCursorPos(Program& p) {
+  Cursor& c = p.cursor;
+  c.CursorHotSpot = {Wrap16(c.CursorScreenPos.x + 1), Wrap16(c.CursorScreenPos.y + 1)};
+  const ScreenPoint o = p.layout.CanvasOrigin;
+  // C++ division truncates toward zero, as the grid mapping requires.
+  c.CursorPos = {Wrap16((c.CursorHotSpot.x - o.x) / 2), Wrap16((c.CursorHotSpot.y - o.y) / 2)};
+}
+
+void CursorUp(Program& p) {
+  ToggleCursor(p);
+  int16_t& y = p.cursor.CursorScreenPos.y;
+  if (y > 4) y = Wrap16(y - 2);
+  ToggleCursor(p);
+}
+
+void CursorDown(Program& p) {
+  ToggleCursor(p);
+  int16_t& y = p.cursor.CursorScreenPos.y;
+  if (y < GetMaxY(p.gfx) - 4) y = Wrap16(y + 2);
+  ToggleCursor(p);
+}
+
+void CursorLeft(Program& p) {
+  ToggleCursor(p);
+  int16_t& x = p.cursor.CursorScreenPos.x;
+  if (x > 4) x = Wrap16(x - 2);
+  ToggleCursor(p);
+}
+
+void CursorRight(Program& p) {
+  ToggleCursor(p);
+  int16_t& x = p.cursor.CursorScreenPos.x;
+  if (x < GetMaxX(p.gfx) - 4) x = Wrap16(x + 2);
+  ToggleCursor(p);
+}
+
+void MouseMove(Program& p, int16_t dx, int16_t dy) {
+  ToggleCursor(p);
+  // Summed in int and clamped before it is stored, so a large motion count
+  // stops at the edge instead of wrapping round to the other side.
+  int x = p.cursor.CursorScreenPos.x + 2 * dx;
+  int y = p.cursor.CursorScreenPos.y + 2 * dy;
+  if (x < 4) x = 4;
+  if (y < 4) y = 4;
+  if (x > GetMaxX(p.gfx) - 4) x = GetMaxX(p.gfx) - 4;
+  if (y > GetMaxY(p.gfx) - 4) y = GetMaxY(p.gfx) - 4;
+  p.cursor.CursorScreenPos = {Wrap16(x), Wrap16(y)};
+  ToggleCursor(p);
+}
+
+void ToggleCursor(Program& p) {
+  PutImage(p.gfx, p.cursor.CursorScreenPos.x, p.cursor.CursorScreenPos.y, p.images.CursorImage, XorPut);
+}
+
+void ShowCursorPos(Program& p) {
+  SetMessage(p, std::to_string(p.cursor.CursorPos.x) + ", " + std::to_string(p.cursor.CursorPos.y));
+}
+
+void MoveCursorTo(Program& p, CalcPoint q) {
+  ToggleCursor(p);
+  const ScreenPoint s = ToScreen(p, q);
+  p.cursor.CursorScreenPos = {Wrap16(s.x - 1), Wrap16(s.y - 1)};
+  ToggleCursor(p);
+}
+
+}  // namespace plotix

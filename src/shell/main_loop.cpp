@@ -1,0 +1,112 @@
+// The main loop and the dispatch of keys, mouse buttons and the Enter action.
+#include "canvas/geometry.h"
+#include "drawing/add.h"
+#include "drawing/edit.h"
+#include "canvas/raster.h"
+#include "files/files.h"
+#include "platform/host.h"
+#include "platform/mouse.h"
+#include "shell/screen.h"
+#include "shell/startup.h"
+
+namespace plotix {
+
+namespace {
+
+constexpr int KeyEnter = 13;
+constexpr int KeyBackspace = 8;
+constexpr int ScanUp = 72, ScanDown = 80, ScanRight = 77, ScanLeft = 75;
+
+void HandleExtendedKey(Program& p, int scan) {
+  switch (scan) {
+    case ScanUp: CursorUp(p); break;
+    case ScanDown: CursorDown(p); break;
+    case ScanRight: CursorRight(p); break;
+    case ScanLeft: CursorLeft(p); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void HandleKey(Program& p) {
+  const int key = ReadKey(p);
+  switch (key) {
+    case 0: HandleExtendedKey(p, ReadKey(p)); break;
+    case KeyEnter: ActAtCursor(p); break;
+    case KeyBackspace: Undo(p); break;
+    case 'd': SelectCommand(p, ModeAddDot); break;
+    case 'D': SelectCommand(p, ModeDeleteDot); break;
+    case 'l': SelectCommand(p, ModeAddLine); break;
+    case 'L': SelectCommand(p, ModeDeleteLine); break;
+    case 'a': SelectCommand(p, ModeAddArc); break;
+    case 'A': SelectCommand(p, ModeDeleteArc); break;
+    case 'n': SelectCommand(p, ModeAddNote); break;
+    case 'N': SelectCommand(p, ModeDeleteNote); break;
+    case 'c': case 'C': SelectCommand(p, ModeCopyArea); break;
+    case 'm': case 'M': SelectCommand(p, ModeMoveArea); break;
+    case 'r': case 'R': RedrawCommand(p); break;
+    case 'e': case 'E': EraseCommand(p); break;
+    case 's': case 'S': SaveCommand(p); break;
+    case 'g': case 'G': GetCommand(p); break;
+    case 't': case 'T': To48Command(p); break;
+    case 'o': case 'O': ShellCommand(p); break;
+    case 'q': case 'Q': QuitCommand(p); break;
+    default: ResetMode(p); break;
+  }
+}
+
+void PollMouse(Program& p) {
+  int16_t dx = 0, dy = 0;
+  MouseMotionCounts(p, dx, dy);
+  MouseMove(p, dx, dy);
+  if (MouseButtonPresses(p, 0) != 0) ActAtCursor(p);
+  if (MouseButtonPresses(p, 1) != 0) Undo(p);
+}
+
+void ActAtCursor(Program& p) {
+  UpdateCursorPos(p);
+  if (!InCanvas(p)) {
+    MenuClick(p);
+    return;
+  }
+  switch (p.DrawMode) {
+    case ModeAddDot: AddDot(p); break;
+    case ModeAddLine: AddLine(p); break;
+    case ModeAddArc: AddArc(p); break;
+    case ModeAddNote: AddNote(p); break;
+    case ModeDeleteDot: DeleteDot(p); break;
+    case ModeDeleteLine: DeleteLine(p); break;
+    case ModeDeleteArc: DeleteArc(p); break;
+    case ModeDeleteNote: DeleteNote(p); break;
+    case ModeCopyArea: CopyArea(p); break;
+    case ModeMoveArea: MoveArea(p); break;
+    default: ShowCursorPos(p); break;
+  }
+}
+
+void QuitCommand(Program& p) {
+  ResetMode(p);
+  p.texts.CommandText = "QUIT";
+  ShowCommand(p);
+  PressButton(p, Column::Left, 170);
+  std::string answer;
+  PromptInput(p, "Really Quit? (y/n) ", answer);
+  if (IsYes(answer)) p.flags.QuitRequested = true;
+  else ClearMessage(p);
+  p.texts.CommandText.clear();
+  ShowCommand(p);
+  ReleaseButton(p, Column::Left, 170);
+}
+
+void MainLoop(Program& p) {
+  do {
+    // The window's close button asks the Quit question, as "q" does; once
+    // it is answered yes no further key is taken.
+    if (HostTakeCloseRequest(p.host)) QuitCommand(p);
+    if (!p.flags.QuitRequested && KeyPressed(p)) HandleKey(p);
+    if (p.flags.MousePresent) PollMouse(p);
+  } while (!p.flags.QuitRequested);
+}
+
+}  // namespace plotix

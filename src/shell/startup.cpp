@@ -1,0 +1,154 @@
+// Program entry: the options, the start-up sequence, the main loop and the
+// orderly end with its exit codes.
+#include "shell/startup.h"
+
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "drawing/heap.h"
+#include "drawing/store.h"
+#include "files/files.h"
+#include "platform/graphics.h"
+#include "platform/host.h"
+#include "platform/mouse.h"
+#include "platform/process.h"
+#include "shell/screen.h"
+
+namespace plotix {
+
+namespace {
+
+constexpr int ExitUsage = 64;
+constexpr int ExitReplayFinished = 3;
+
+constexpr const char* Usage =
+    "Usage: plotix [options]\n"
+    "       plotix --render DRAWING OUT.png [--scale N]\n"
+    "\n"
+    "PLOTIX, the HP 48SX graphics generator. It reads PLOTIX.opt from the\n"
+    "current directory.\n"
+    "\n"
+    "Options:\n"
+    "  --headless         no window (for tests and automation)\n"
+    "  --replay FILE      take the input events from a script\n"
+    "  --record FILE      write the input events of the session to FILE\n"
+    "  --screenshot FILE  write the screen as PNG when the program ends\n"
+    "  --trace FILE       write every command line and message shown\n"
+    "  --no-mouse         run as if no mouse driver were installed\n"
+    "  --render DRAWING OUT.png [--scale N]\n"
+    "                     draw a drawing file's Canvas into a PNG and exit\n"
+    "  --help             show this text\n";
+
+struct CommandLine {
+  HostOptions host;
+  std::string tracePath;
+  bool help = false;
+};
+
+// False with a message when an option is unknown or lacks its argument.
+bool ParseOptions(int argc, char** argv, CommandLine& out, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    std::string* value = nullptr;
+    if (arg == "--headless") out.host.headless = true;
+    else if (arg == "--no-mouse") out.host.noMouse = true;
+    else if (arg == "--help") out.help = true;
+    else if (arg == "--replay") value = &out.host.replayPath;
+    else if (arg == "--record") value = &out.host.recordPath;
+    else if (arg == "--screenshot") value = &out.host.screenshotPath;
+    else if (arg == "--trace") value = &out.tracePath;
+    else {
+      error = "plotix: unknown option " + arg + " (try --help)";
+      return false;
+    }
+    if (value) {
+      if (i + 1 >= argc) {
+        error = "plotix: option " + arg + " needs a file name";
+        return false;
+      }
+      *value = argv[++i];
+    }
+  }
+  return true;
+}
+
+int RunProgram(Program& p) {
+  std::string error;
+  if (int code = ReadSettings(p.settings, "PLOTIX.opt", error); code != 0) {
+    std::cerr << error << std::endl;
+    return code;
+  }
+  if (int code = StartProgram(p); code != 0) return code;
+  MainLoop(p);
+  CloseGraph(p.gfx);  // the framebuffer stays for the screenshot
+  HostFinish(p.host, p.gfx);
+  return 0;
+}
+
+}  // namespace
+
+int StartProgram(Program& p) {
+  if (RegisterBGIfont(p.gfx) < 0) WriteConsoleLine("font error");
+  InitGraph(p.gfx, p.settings.GraphDriver, p.settings.GraphMode, p.settings.BgiPath);
+  if (int result = GraphResult(p.gfx); result != 0) {
+    WriteConsoleLine("Program requires a graphics display. " + std::to_string(result));
+    return 1;
+  }
+  HeapBook(p.heap, &p.gfx, GraphicsBufferBytes);
+  p.flags.MousePresent = MouseReset(p);
+  if (!p.flags.MousePresent) {
+    WriteConsoleLine("Mouse Driver not Found");
+    HostDelay(p.host, 2000);
+  }
+  p.flags.MonoDisplay = GetDriverName(p.gfx).find("CGA") != std::string::npos;
+  HeapSetReserve(p.heap, HeapReserveSize);
+  DrawScreen(p);
+  InitLists(p);
+  p.flags.QuitRequested = false;
+  p.FileName.clear();
+  p.NoteSize = 1;
+  p.DrawMode = ModeNone;
+  p.LastCommand = 0;
+  return 0;
+}
+
+int PlotixMain(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--render") == 0) return RenderMain(argc, argv);
+
+  CommandLine options;
+  std::string error;
+  if (!ParseOptions(argc, argv, options, error)) {
+    std::cerr << error << std::endl;
+    return ExitUsage;
+  }
+  if (options.help) {
+    std::cout << Usage;
+    return 0;
+  }
+
+  Host host;
+  if (!HostStart(host, options.host, error)) {
+    std::cerr << error << std::endl;
+    return ExitUsage;
+  }
+  Program p(host);
+  if (!options.tracePath.empty()) {
+    p.trace = std::make_unique<std::ofstream>(options.tracePath, std::ios::binary | std::ios::trunc);
+    if (!*p.trace) {
+      std::cerr << "plotix: cannot write " << options.tracePath << std::endl;
+      return ExitUsage;
+    }
+  }
+  try {
+    return RunProgram(p);
+  } catch (const ReplayFinished&) {
+    HostFinish(host, p.gfx);
+    return ExitReplayFinished;
+  } catch (const Terminated& t) {
+    HostFinish(host, p.gfx);
+    return 128 + t.signal;
+  }
+}
+
+}  // namespace plotix
