@@ -4,6 +4,16 @@
 
 namespace plotix {
 
+// The nearest object of a kind to the cursor c, walking the list from `first`
+// to its sentinel; null when none is near enough. Ties go to the earlier node.
+DotNode* FindNearestDot(DotNode* first, CalcPoint c);
+LineNode* FindNearestLine(LineNode* first, CalcPoint c);
+ArcNode* FindNearestArc(ArcNode* first, CalcPoint c);
+NoteNode* FindNearestNote(NoteNode* first, CalcPoint c);
+// The vertical distance from c to a line at c's column (horizontal distance
+// for a vertical line); 9999 when c lies beyond the line's extent.
+double LineDistance(CalcPoint p1, CalcPoint p2, CalcPoint c);
+
 void DeleteDot(Program& p);
 void DeleteLine(Program& p);
 void DeleteArc(Program& p);
@@ -21,5 +31,17 @@ void CopyArea(Program& p);
 void MoveArea(Program& p);
 
 void Undo(Program& p);
+// The actions Undo dispatches to.
+void RemoveLastDot(Program& p);
+void RemoveLastLine(Program& p);
+void RemoveLastArc(Program& p);
+void RemoveLastNote(Program& p);
+void RestoreDot(Program& p);
+void RestoreLine(Program& p);
+void RestoreArc(Program& p);
+void RestoreNote(Program& p);
+void Uncopy(Program& p);
+void Recopy(Program& p);
+void Unmove(Program& p);
 
 }  // namespace plotix

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "canvas/geometry.h"
 #include "canvas/raster.h"
 #include "drawing/store.h"
 #include "files/files.h"
@@ -52,7 +53,7 @@ int RenderMain(int argc, char** argv) {
   Host host;
   HostOptions options;
   options.headless = true;
-  options.noMouse = true;
+  options.noMouse = false;  // no "Mouse Driver not Found" and pause on the console
   std::string error;
   if (!HostStart(host, options, error)) return Fail(1, error);
   Program p(host);
@@ -61,6 +62,7 @@ int RenderMain(int argc, char** argv) {
   if (StartProgram(p) != 0) return Fail(1, "graphics did not start");
   ReadDrawing(p, *in);
   RedrawAll(p);
+  ToggleCursor(p);  // the picture without the cursor
   auto rgb = FrameRgb(p.gfx, p.layout.CanvasOrigin.x, p.layout.CanvasOrigin.y, CanvasWidth,
                       CanvasHeight, scale);
   if (!WritePngRgb(out, CanvasWidth * scale, CanvasHeight * scale, rgb))

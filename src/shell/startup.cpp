@@ -81,8 +81,8 @@ int RunProgram(Program& p) {
   }
   if (int code = StartProgram(p); code != 0) return code;
   MainLoop(p);
+  CloseGraph(p.gfx);  // the framebuffer stays for the screenshot
   HostFinish(p.host, p.gfx);
-  CloseGraph(p.gfx);
   return 0;
 }
 

@@ -2,8 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <map>
+#include <memory>
 #include <numbers>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "canvas/geometry.h"
+#include "canvas/raster.h"
+#include "drawing/heap.h"
+#include "drawing/store.h"
+#include "support/harness.h"
 
 namespace plotix {
 namespace {
@@ -38,6 +52,246 @@ TEST(CursorAngle, RunsCounterClockwiseInZeroToTwoPi) {
 TEST(NoteCharAllowed, RefusesQuotesAndControlCharacters) {
   for (int k : {int{'"'}, 0, 9, 13, 26, 27, 31, 127}) EXPECT_FALSE(NoteCharAllowed(k)) << k;
   for (int k : {32, int{'a'}, int{'Z'}, int{'\''}, int{'~'}, 128, 255}) EXPECT_TRUE(NoteCharAllowed(k)) << k;
+}
+
+using test::TestProgram;
+using PixelSet = std::set<std::pair<int, int>>;
+
+// The lit calculator pixels of the display, read with the cursor hidden.
+PixelSet Lit(Program& p) {
+  ToggleCursor(p);
+  PixelSet out;
+  for (int16_t y = 0; y < 64; ++y)
+    for (int16_t x = 0; x < 131; ++x) {
+      ScreenPoint s = ToScreen(p, {x, y});
+      if (GetPixel(p.gfx, s.x, s.y) != 0) out.emplace(x, y);
+    }
+  ToggleCursor(p);
+  return out;
+}
+
+// Put the cursor on q as the Enter action finds it.
+void PlaceCursor(Program& p, CalcPoint q) {
+  MoveCursorTo(p, q);
+  UpdateCursorPos(p);
+  ASSERT_EQ(p.cursor.CursorPos, q);
+}
+
+template <class Node>
+std::size_t Count(const Node* first) {
+  std::size_t n = 0;
+  for (; first->Next; first = first->Next) ++n;
+  return n;
+}
+
+template <class Node>
+const Node* Last(const Node* first) {
+  return FindSentinel(const_cast<Node*>(first))->Prev;
+}
+
+PixelSet LinePixelSet(CalcPoint a, CalcPoint b) {
+  PixelSet s;
+  LinePixels(a, b, [&](CalcPoint c) { s.emplace(c.x, c.y); });
+  return s;
+}
+
+// The pixels an erase-flag arc leaves lit: those visited an odd number of times.
+PixelSet XorArcPixelSet(CalcPoint c, int16_t r, double s, double e) {
+  std::map<std::pair<int, int>, int> visits;
+  ArcPixels(c, r, s, e, [&](CalcPoint q) { ++visits[{q.x, q.y}]; });
+  PixelSet out;
+  for (auto [px, n] : visits)
+    if (n % 2) out.insert(px);
+  return out;
+}
+
+TEST(AddDot, AppendsLightsAndReportsThePixel) {
+  TestProgram t;
+  Program& p = t.p();
+  PlaceCursor(p, {10, 20});
+  AddDot(p);
+  AddDot(p);  // a second dot on the same pixel is a second node
+  EXPECT_EQ(Count(p.store.DotList), 2u);
+  EXPECT_EQ(Last(p.store.DotList)->Pos, (CalcPoint{10, 20}));
+  EXPECT_EQ(p.LastCommand, ModeAddDot);
+  EXPECT_EQ(Lit(p), (PixelSet{{10, 20}}));
+  EXPECT_EQ(p.texts.MessageText, "10, 20");
+}
+
+struct LineCase {
+  const char* name;
+  CalcPoint start;
+  const char* script;
+  bool added;
+  CalcPoint end;  // where the cursor (and the line's end) is left
+};
+
+TEST(AddLine, EntersByKeysAndMouseAndCancels) {
+  const LineCase cases[] = {
+      {"keys", {10, 10}, "key Right\nkey Right\nkey Down\nkey Enter", true, {12, 11}},
+      {"mouse", {10, 10}, "move 5 -3\nclick left", true, {15, 7}},
+      {"keys and mouse", {10, 10}, "key Left\nmove 0 4\nkey Enter", true, {9, 14}},
+      {"no move", {30, 30}, "key Enter", true, {30, 30}},
+      {"right click cancels", {10, 10}, "move 5 0\nclick right", false, {15, 10}},
+      {"ends right of the Canvas", {129, 10}, "key Right\nkey Right\nkey Enter", false, {131, 10}},
+      {"ends on row 63", {5, 62}, "key Down\nkey Enter", false, {5, 63}},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestProgram t;
+    Program& p = t.p();
+    PlaceCursor(p, c.start);
+    p.LastCommand = ModeDeleteArc;
+    t.Script(c.script);
+    AddLine(p);
+    EXPECT_EQ(p.cursor.CursorPos, c.end);
+    if (std::string(c.script).ends_with("key Enter")) {  // the image follows the keys
+      ScreenPoint s = ToScreen(p, c.end);
+      EXPECT_EQ(p.cursor.CursorScreenPos,
+                (ScreenPoint{static_cast<int16_t>(s.x - 1), static_cast<int16_t>(s.y - 1)}));
+    }
+    if (c.added) {
+      ASSERT_EQ(Count(p.store.LineList), 1u);
+      EXPECT_EQ(p.store.LineList->P1, c.start);
+      EXPECT_EQ(p.store.LineList->P2, c.end);
+      EXPECT_EQ(p.LastCommand, ModeAddLine);
+      EXPECT_EQ(Lit(p), LinePixelSet(c.start, c.end));
+      EXPECT_EQ(p.texts.MessageText, std::to_string(c.end.x) + ", " + std::to_string(c.end.y));
+    } else {
+      EXPECT_EQ(Count(p.store.LineList), 0u);
+      EXPECT_EQ(p.LastCommand, ModeDeleteArc);
+      EXPECT_TRUE(Lit(p).empty());  // the rubber band left nothing behind
+    }
+  }
+}
+
+std::string Repeat(const std::string& line, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += line + "\n";
+  return s;
+}
+
+TEST(AddArc, FullCircleFromTheRadiusPointBackToIt) {
+  TestProgram t;
+  Program& p = t.p();
+  PlaceCursor(p, {65, 31});
+  t.Script(Repeat("key Right", 10) + "key Enter\nkey Enter");
+  AddArc(p);
+  ASSERT_EQ(Count(p.store.ArcList), 1u);
+  const ArcNode& a = *p.store.ArcList;
+  EXPECT_EQ(a.Centre, (CalcPoint{65, 31}));
+  EXPECT_EQ(a.Radius, 10);
+  EXPECT_DOUBLE_EQ(a.StartAngle, 2 * Pi);  // due right starts at 2 pi
+  EXPECT_DOUBLE_EQ(a.EndAngle, 4 * Pi);    // the same angle again: a full circle
+  EXPECT_EQ(p.LastCommand, ModeAddArc);
+  EXPECT_EQ(p.texts.MessageText, "(65, 31) 10, 6.2832, 12.5664");
+  EXPECT_EQ(Lit(p), XorArcPixelSet({65, 31}, 10, 2 * Pi, 4 * Pi));
+}
+
+TEST(AddArc, QuarterByMouseWithThePreviewTakenOffAgain) {
+  TestProgram t;
+  Program& p = t.p();
+  PlaceCursor(p, {65, 31});
+  // Radius 3 due right; the end point straight above; then enough idle
+  // passes (more than 10 * 3) for the preview to come up before the click.
+  t.Script("move 3 0\nclick left\nmove 0 0\nmove -3 -3\n" + Repeat("move 0 0", 40) + "click left");
+  AddArc(p);
+  ASSERT_EQ(Count(p.store.ArcList), 1u);
+  EXPECT_DOUBLE_EQ(p.store.ArcList->EndAngle, Pi / 2 + 2 * Pi);
+  EXPECT_EQ(p.texts.MessageText, "(65, 31) 3, 6.2832, 7.8540");
+  EXPECT_EQ(Lit(p), XorArcPixelSet({65, 31}, 3, 2 * Pi, Pi / 2 + 2 * Pi));
+}
+
+TEST(AddArc, EndsWithoutAnArcForAShortRadiusOrAPointOffTheCanvas) {
+  const char* scripts[] = {
+      "key Right\nkey Right\nkey Enter",                       // radius 2
+      "move 100 0\nkey Enter",                                  // radius point off the Canvas
+      "key Right\nkey Right\nkey Right\nkey Enter\nmove 0 40\nkey Enter",  // end point off
+  };
+  for (const char* script : scripts) {
+    SCOPED_TRACE(script);
+    TestProgram t;
+    Program& p = t.p();
+    PlaceCursor(p, {65, 31});
+    t.Script(script);
+    AddArc(p);
+    EXPECT_EQ(Count(p.store.ArcList), 0u);
+    EXPECT_EQ(p.LastCommand, 0);
+    EXPECT_TRUE(Lit(p).empty());
+  }
+}
+
+TEST(AddNote, TakesTheOfferedSizeAndKeepsTheChosenOne) {
+  TestProgram t;
+  Program& p = t.p();
+  PlaceCursor(p, {10, 20});
+  t.Script("text abc\nkey Enter\nkey Enter");
+  AddNote(p);
+  ASSERT_EQ(Count(p.store.NoteList), 1u);
+  EXPECT_EQ(p.store.NoteList->Text, "abc");
+  EXPECT_EQ(p.store.NoteList->Size, 1);
+  EXPECT_EQ(p.store.NoteList->Pos, (CalcPoint{10, 20}));
+  EXPECT_EQ(p.LastCommand, ModeAddNote);
+  EXPECT_FALSE(Lit(p).empty());
+  EXPECT_EQ(p.texts.MessageText, "10, 20");
+
+  t.Script("key Enter\nkey Backspace\ntext 3\nkey Enter");  // an empty note, size 3
+  AddNote(p);
+  EXPECT_EQ(Last(p.store.NoteList)->Text, "");
+  EXPECT_EQ(Last(p.store.NoteList)->Size, 3);
+  EXPECT_EQ(p.NoteSize, 3);
+}
+
+TEST(AddNote, TextTakesNeitherQuotesNorControlCharacters) {
+  TestProgram t;
+  Program& p = t.p();
+  PlaceCursor(p, {10, 20});
+  t.Script("text a\"b\nkey Ctrl-Z\nkey Tab\nkey Escape\ntext c d\nkey Enter\nkey Enter");
+  AddNote(p);
+  ASSERT_EQ(Count(p.store.NoteList), 1u);
+  EXPECT_EQ(p.store.NoteList->Text, "abc d");
+}
+
+TEST(AddNote, SizePromptComesBackUntilTheAnswerIsOneDigit) {
+  TestProgram t;
+  Program& p = t.p();
+  const std::string dir = test::MakeScratchDir();
+  p.trace = std::make_unique<std::ofstream>(dir + "/trace.txt");
+  PlaceCursor(p, {10, 20});
+  t.Script("text n\nkey Enter\ntext 4\nkey Enter\nkey Enter\nkey Backspace\nkey Backspace\ntext 2\nkey Enter");
+  AddNote(p);
+  p.trace->flush();
+  std::vector<std::string> shown = test::Messages(test::ReadFile(dir + "/trace.txt"));
+  // "14" is refused twice, each time offered again as typed.
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), "Note Size (1,2,3)? 14_"), 3);
+  EXPECT_EQ(p.store.NoteList->Size, 2);
+  EXPECT_EQ(p.NoteSize, 2);
+}
+
+TEST(AddDot, FillsTheHeapUntilMemoryFull) {
+  TestProgram t;
+  Program& p = t.p();
+  const uint32_t free = HeapLargestFree(p.heap);
+  PlaceCursor(p, {1, 1});
+  std::size_t added = 0;
+  for (; added < 10000; ++added) {
+    AddDot(p);
+    if (p.texts.MessageText == "Memory FULL !!") break;
+  }
+  // Every dot books 24 bytes while more than 400 remain.
+  EXPECT_EQ(added, (free - 400 + DotNodeBytes - 1) / DotNodeBytes);
+  EXPECT_EQ(Count(p.store.DotList), added);
+  EXPECT_LE(HeapLargestFree(p.heap), 400u);
+  EXPECT_EQ(p.LastCommand, ModeAddDot);
+  // The other kinds are refused too, and a line's entry still sets LastCommand.
+  t.Script("key Enter");
+  AddLine(p);
+  EXPECT_EQ(Count(p.store.LineList), 0u);
+  EXPECT_EQ(p.LastCommand, ModeAddLine);
+  EXPECT_EQ(p.texts.MessageText, "Memory FULL !!");
+  // Clearing gives every byte back.
+  ClearDrawing(p);
+  EXPECT_EQ(HeapLargestFree(p.heap), free);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 using test::RunPlotix;
 using test::RunSpec;
 
-RunSpec Spec(const std::string& script, std::vector<std::string> args = {}) {
+RunSpec Input(const std::string& script, std::vector<std::string> args = {}) {
   RunSpec s;
   s.script = script;
   s.args = std::move(args);
@@ -42,11 +42,11 @@ TEST(Spine, ExitCodes) {
     int code;
     const char* stderrHas;
   } cases[] = {
-      {"QuitYes", Spec("key q\nkey y\nkey Enter\n"), 0, ""},
-      {"ScriptRunsOut", Spec("key q\nkey n\nkey Enter\n"), 3, ""},
-      {"BadScriptLine", Spec("key q\nwiggle 3\n"), 64, "2"},
-      {"UnknownOption", Spec("", {"--frobnicate"}), 64, "--frobnicate"},
-      {"MissingArgument", Spec("", {"--record"}), 64, "--record"},
+      {"QuitYes", Input("key q\nkey y\nkey Enter\n"), 0, ""},
+      {"ScriptRunsOut", Input("key q\nkey n\nkey Enter\n"), 3, ""},
+      {"BadScriptLine", Input("key q\nwiggle 3\n"), 64, "2"},
+      {"UnknownOption", Input("", {"--frobnicate"}), 64, "--frobnicate"},
+      {"MissingArgument", Input("", {"--record"}), 64, "--record"},
       {"NoSettingsFile", WithoutOpt(), 2, "PLOTIX.opt"},
       {"MalformedDriver", WithOpt("9x\n/bin/sh\n"), 106, "PLOTIX.opt"},
       {"BadDriverNumber", WithOpt("11\n"), 1, "Program requires a graphics display. -4"},
@@ -60,7 +60,7 @@ TEST(Spine, ExitCodes) {
 }
 
 TEST(Spine, QuitAsksAndTraces) {
-  auto r = RunPlotix(Spec("key d\nkey x\nkey Q\ntext yes\nkey Enter\nkey q\nkey Y\nkey Enter\n"));
+  auto r = RunPlotix(Input("key d\nkey x\nkey Q\ntext yes\nkey Enter\nkey q\nkey Y\nkey Enter\n"));
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(Contains(r.trace, "command: Add Dot\ncommand: \n")) << r.trace;
   EXPECT_TRUE(Contains(r.trace, "command: QUIT\nmessage: Really Quit? (y/n) _\n")) << r.trace;
@@ -69,14 +69,38 @@ TEST(Spine, QuitAsksAndTraces) {
 }
 
 TEST(Spine, EnterAtStartAndNoMouse) {
-  auto r = RunPlotix(Spec("key Enter\n", {"--no-mouse"}));
+  auto r = RunPlotix(Input("key Enter\n", {"--no-mouse"}));
   EXPECT_EQ(r.exitCode, 3);
   EXPECT_TRUE(Contains(r.err, "Mouse Driver not Found")) << r.err;
   EXPECT_EQ(test::Messages(r.trace), std::vector<std::string>{"66, 33"});
 }
 
+TEST(Spine, MousePollsAfterEachPass) {
+  struct Case {
+    const char* name;
+    const char* script;
+    int code;
+    std::vector<std::string> messages;
+  } cases[] = {
+      // Several presses between two polls are one Enter action.
+      {"PressesCountOnce", "move 3 0\nclick left 3\n", 3, {"69, 33"}},
+      // Motion and presses made while a prompt waits act after it returns.
+      {"CountedDuringPrompt", "key q\nmove 5 -1\nclick left\nkey n\nkey Enter\n", 3,
+       {"Really Quit? (y/n) _", "Really Quit? (y/n) n_", "71, 32"}},
+      // The mouse is still polled in the pass that confirmed Quit.
+      {"PolledAfterQuit", "key q\nkey y\nkey Enter\nmove 1 0\nclick left\n", 0,
+       {"Really Quit? (y/n) _", "Really Quit? (y/n) y_", "67, 33"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto r = RunPlotix(Input(c.script));
+    EXPECT_EQ(r.exitCode, c.code) << r.err;
+    EXPECT_EQ(test::Messages(r.trace), c.messages) << r.trace;
+  }
+}
+
 TEST(Spine, HelpGoesToStdout) {
-  auto r = RunPlotix(Spec("", {"--help"}));
+  auto r = RunPlotix(Input("", {"--help"}));
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_TRUE(Contains(r.out, "--replay FILE")) << r.out;
 }
@@ -85,7 +109,7 @@ TEST(Spine, HelpGoesToStdout) {
 // picture. PLOTIX_UPDATE_GOLDEN=1 writes the picture afresh instead.
 TEST(Spine, StartScreenMatchesGolden) {
   const std::string golden = std::string(PLOTIX_SOURCE_DIR) + "/tests/golden/start-640x480.png";
-  auto r = RunPlotix(Spec(""));
+  auto r = RunPlotix(Input(""));
   ASSERT_EQ(r.exitCode, 3) << r.err;
   if (const char* update = std::getenv("PLOTIX_UPDATE_GOLDEN"); update && *update == '1') {
     test::WriteFile(golden, r.File("shot.png"));

@@ -216,10 +216,12 @@ TEST(Dispatch, ArrowKeysMoveByOneCalculatorPixel) {
   EXPECT_EQ(t.p().texts.MessageText, "68, 32");
 }
 
-TEST(Dispatch, LeftClickActsOnceAtTheCursor) {
-  test::TestProgram t(3, "move 3 0\nclick left 3");
-  PollMouse(t.p());
-  EXPECT_EQ(t.p().texts.MessageText, "69, 33");
+TEST(MainLoop, CloseRequestAsksTheQuitQuestion) {
+  test::TestProgram t(3, "key y\nkey Enter");
+  Program& p = t.p();
+  p.host.closeRequested = true;
+  MainLoop(p);  // would throw ReplayFinished if a key were polled after the yes
+  EXPECT_TRUE(p.flags.QuitRequested);
 }
 
 // MenuClick at a hot spot relative to a column's origin.

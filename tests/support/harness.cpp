@@ -1,6 +1,7 @@
 #include "support/harness.h"
 
 #include <png.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,6 +77,7 @@ RunResult RunPlotix(const RunSpec& spec) {
   r.dir = MakeScratchDir();
   if (spec.writeOpt) WriteFile(r.dir + "/PLOTIX.opt", spec.opt);
   for (const auto& [name, bytes] : spec.files) WriteFile(r.dir + "/" + name, bytes);
+  for (const auto& name : spec.executables) chmod((r.dir + "/" + name).c_str(), 0755);
   WriteFile(r.dir + "/script.txt", spec.script);
   std::string cmd = "cd " + Quote(r.dir) + " && timeout 120 " + Quote(PLOTIX_EXE);
   if (spec.headless) cmd += " --headless";

@@ -31,6 +31,7 @@ struct RunSpec {
   bool writeOpt = true;
   std::vector<std::string> args;                   // further options
   std::map<std::string, std::string> files;        // files placed in the directory first
+  std::vector<std::string> executables;            // names among `files` made executable
   bool headless = true;
 };
 

@@ -1,0 +1,236 @@
+// Copy and move of a rectangular area: the interactive selection, the copy
+// appended behind each kind's copy mark, and the move that remembers the old
+// positions for Unmove.
+#include <utility>
+
+#include "canvas/geometry.h"
+#include "canvas/raster.h"
+#include "drawing/edit.h"
+#include "drawing/store.h"
+#include "platform/mouse.h"
+#include "shell/screen.h"
+
+namespace plotix {
+
+namespace {
+
+constexpr int KeyEnter = 13;
+constexpr int ScanUp = 72, ScanDown = 80, ScanRight = 77, ScanLeft = 75;
+
+CalcPoint Add(CalcPoint a, CalcPoint b) { return {Wrap16(a.x + b.x), Wrap16(a.y + b.y)}; }
+CalcPoint Sub(CalcPoint a, CalcPoint b) { return {Wrap16(a.x - b.x), Wrap16(a.y - b.y)}; }
+
+bool InCanvasAt(Program& p, CalcPoint c) {
+  p.cursor.CursorPos = c;
+  return InCanvas(p);
+}
+
+struct SelectState {
+  CalcPoint A, B, L, W;
+  bool Ok = true;
+  bool Second = false;
+  bool Done = false;
+};
+
+// Enter or a left click: the first confirmation fixes the source rectangle
+// and starts the destination phase on top of it; the second ends.
+void Confirm(Program& p, SelectState& s) {
+  s.Ok = InCanvas(p);
+  s.Done = s.Second || !s.Ok;
+  if (!s.Done) {
+    XorRect(p, s.A, s.B);
+    s.Second = true;
+    p.cursor.CursorPos = s.A;
+  }
+}
+
+void ReadSelectKey(Program& p, SelectState& s) {
+  if (!KeyPressed(p)) return;
+  int key = ReadKey(p);
+  CalcPoint& c = p.cursor.CursorPos;
+  if (key == KeyEnter) {
+    Confirm(p, s);
+  } else if (key == 0) {
+    switch (ReadKey(p)) {
+      case ScanUp: c.y = Wrap16(c.y - 1); break;
+      case ScanDown: c.y = Wrap16(c.y + 1); break;
+      case ScanRight: c.x = Wrap16(c.x + 1); break;
+      case ScanLeft: c.x = Wrap16(c.x - 1); break;
+      default: break;
+    }
+  }
+}
+
+void ReadSelectMouse(Program& p, SelectState& s) {
+  int16_t dx = 0, dy = 0;
+  MouseMotionCounts(p, dx, dy);
+  p.cursor.CursorPos = Add(p.cursor.CursorPos, {dx, dy});
+  if (MouseButtonPresses(p, 0) > 0) Confirm(p, s);
+  if (MouseButtonPresses(p, 1) > 0) {
+    s.Done = true;
+    s.Ok = false;
+  }
+}
+
+template <typename Node>
+Node* MarkCopy(Node* first, Node*& mark) {
+  mark = FindSentinel(first);
+  return mark;
+}
+
+// Append the copy just written into the write target: with room, a fresh
+// sentinel goes behind it; without, the data stays in the sentinel and the
+// next copy overwrites it.
+template <typename Node>
+void CommitCopy(Program& p, Node*& target) {
+  if (!MemoryOk(p)) return;
+  if (!LinkFreshSentinel(p, target)) return SetMessage(p, "Memory FULL !!");
+  target = target->Next;
+}
+
+void CopyLines(Program& p, const AreaSelection& s) {
+  LineNode* target = MarkCopy(p.store.LineList, p.store.LineCopyMark);
+  for (LineNode* n = p.store.LineList; n != p.store.LineCopyMark; n = n->Next) {
+    if (!InsideRect(n->P1, s.A, s.B) && !InsideRect(n->P2, s.A, s.B)) continue;
+    target->P1 = Add(n->P1, s.Offset);
+    target->P2 = Add(n->P2, s.Offset);
+    ClampLine(*target);
+    CommitCopy(p, target);
+  }
+}
+
+void CopyDots(Program& p, const AreaSelection& s) {
+  DotNode* target = MarkCopy(p.store.DotList, p.store.DotCopyMark);
+  for (DotNode* n = p.store.DotList; n != p.store.DotCopyMark; n = n->Next) {
+    if (!InsideRect(n->Pos, s.A, s.B)) continue;
+    target->Pos = Add(n->Pos, s.Offset);
+    CommitCopy(p, target);
+  }
+}
+
+void CopyNotes(Program& p, const AreaSelection& s) {
+  NoteNode* target = MarkCopy(p.store.NoteList, p.store.NoteCopyMark);
+  for (NoteNode* n = p.store.NoteList; n != p.store.NoteCopyMark; n = n->Next) {
+    if (!InsideRect(n->Pos, s.A, s.B)) continue;
+    target->Pos = Add(n->Pos, s.Offset);
+    target->Text = n->Text;
+    target->Size = n->Size;
+    CommitCopy(p, target);
+  }
+}
+
+void CopyArcs(Program& p, const AreaSelection& s) {
+  ArcNode* target = MarkCopy(p.store.ArcList, p.store.ArcCopyMark);
+  for (ArcNode* n = p.store.ArcList; n != p.store.ArcCopyMark; n = n->Next) {
+    if (!InsideRect(n->Centre, s.A, s.B)) continue;
+    target->Centre = Add(n->Centre, s.Offset);
+    target->Radius = n->Radius;
+    target->StartAngle = n->StartAngle;
+    target->EndAngle = n->EndAngle;
+    CommitCopy(p, target);
+  }
+}
+
+// Dots, notes and arcs move by one point; `pos` and `old` pick its fields.
+template <typename Node, typename PosFn, typename OldFn>
+void MovePoints(Node* first, const AreaSelection& s, PosFn pos, OldFn old) {
+  for (Node* n = first; n && n->Next; n = n->Next) {
+    n->Moved = InsideRect(pos(*n), s.A, s.B);
+    if (!n->Moved) continue;
+    old(*n) = pos(*n);
+    pos(*n) = Add(pos(*n), s.Offset);
+  }
+}
+
+void MoveLines(LineNode* first, const AreaSelection& s) {
+  for (LineNode* n = first; n && n->Next; n = n->Next) {
+    n->Moved = false;
+    bool in1 = InsideRect(n->P1, s.A, s.B);
+    bool in2 = InsideRect(n->P2, s.A, s.B);
+    if (in1 || in2) {
+      n->Moved = true;
+      n->OldP1 = n->P1;
+      n->OldP2 = n->P2;
+    }
+    if (in1) n->P1 = Add(n->P1, s.Offset);
+    if (in2) n->P2 = Add(n->P2, s.Offset);
+  }
+}
+
+}  // namespace
+
+bool InsideRect(CalcPoint pt, CalcPoint a, CalcPoint b) {
+  return a.x < pt.x && pt.x < b.x && a.y < pt.y && pt.y < b.y;
+}
+
+void ClampLine(LineNode& line) {
+  auto clamp = [](CalcPoint& c) {
+    if (c.x < 0) c.x = 0;
+    if (c.x > 131) c.x = 131;
+    if (c.y < 0) c.y = 0;
+    if (c.y > 63) c.y = 63;
+  };
+  clamp(line.P1);
+  clamp(line.P2);
+}
+
+AreaSelection SelectArea(Program& p) {
+  ToggleCursor(p);
+  SelectState s;
+  s.A = s.L = s.B = p.cursor.CursorPos;
+  ShowCursorPos(p);
+  CalcPoint offset;
+  while (!s.Done) {
+    if (s.Second)
+      s.L = p.cursor.CursorPos;
+    else
+      s.B = p.cursor.CursorPos;
+    offset = Sub(s.L, s.A);
+    s.W = Add(s.B, offset);
+    if (s.Second)
+      RubberRect(p, s.L, s.W);
+    else
+      RubberRect(p, s.A, s.B);
+    ReadSelectKey(p, s);
+    if (p.flags.MousePresent) ReadSelectMouse(p, s);
+  }
+  if (s.A.x > s.B.x) std::swap(s.A.x, s.B.x);
+  if (s.A.y > s.B.y) std::swap(s.A.y, s.B.y);
+  bool lInside = InCanvasAt(p, s.L);
+  bool wInside = InCanvasAt(p, s.W);
+  s.Ok = s.Ok && lInside && wInside;
+  if (s.Second && !s.Ok) XorRect(p, s.A, s.B);
+  ToggleCursor(p);
+  return {s.A, s.B, offset, s.Ok};
+}
+
+void CopyArea(Program& p) {
+  AreaSelection s = SelectArea(p);
+  if (!s.Ok) return SetMessage(p, "");
+  SetMessage(p, "Copying area");
+  p.LastCommand = ModeCopyArea;
+  CopyLines(p, s);
+  CopyDots(p, s);
+  CopyNotes(p, s);
+  CopyArcs(p, s);
+  RedrawAll(p);
+  if (MemoryOk(p)) SetMessage(p, "Copy Complete");
+}
+
+void MoveArea(Program& p) {
+  AreaSelection s = SelectArea(p);
+  if (!s.Ok) return SetMessage(p, "");
+  SetMessage(p, "Moving area");
+  p.LastCommand = ModeMoveArea;
+  MoveLines(p.store.LineList, s);
+  MovePoints(p.store.DotList, s, [](DotNode& n) -> CalcPoint& { return n.Pos; },
+             [](DotNode& n) -> CalcPoint& { return n.OldPos; });
+  MovePoints(p.store.NoteList, s, [](NoteNode& n) -> CalcPoint& { return n.Pos; },
+             [](NoteNode& n) -> CalcPoint& { return n.OldPos; });
+  MovePoints(p.store.ArcList, s, [](ArcNode& n) -> CalcPoint& { return n.Centre; },
+             [](ArcNode& n) -> CalcPoint& { return n.OldCentre; });
+  RedrawAll(p);
+  SetMessage(p, "Move Complete");
+}
+
+}  // namespace plotix

@@ -1,0 +1,187 @@
+// A started headless program with helpers to fill the lists by hand, to
+// read them back as text and to look at the Canvas.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "canvas/geometry.h"
+#include "canvas/raster.h"
+#include "drawing/edit.h"
+#include "drawing/heap.h"
+#include "drawing/store.h"
+#include "support/harness.h"
+
+namespace plotix::test {
+
+inline CalcPoint Pt(int x, int y) { return {static_cast<int16_t>(x), static_cast<int16_t>(y)}; }
+
+struct EditFixture : ::testing::Test {
+  TestProgram tp;
+  Program& p = tp.p();
+  uint32_t fixedBooking = 0;  // images and graphics buffer: booked bytes minus nodes
+
+  void SetUp() override { fixedBooking = HeapBookedBytes(p.heap) - NodeBytes(); }
+
+  // Append an object the way an add does and draw it; no memory test.
+  DotNode* PutDot(int x, int y) {
+    DotNode* s = FindSentinel(p.store.DotList);
+    s->Pos = Pt(x, y);
+    EXPECT_TRUE(LinkFreshSentinel(p, s));
+    SetPixel(p, s->Pos);
+    return s;
+  }
+  LineNode* PutLine(int x1, int y1, int x2, int y2) {
+    LineNode* s = FindSentinel(p.store.LineList);
+    s->P1 = Pt(x1, y1);
+    s->P2 = Pt(x2, y2);
+    EXPECT_TRUE(LinkFreshSentinel(p, s));
+    DrawLine(p, s->P1, s->P2, false);
+    return s;
+  }
+  ArcNode* PutArc(int x, int y, int r, double start, double end) {
+    ArcNode* s = FindSentinel(p.store.ArcList);
+    s->Centre = Pt(x, y);
+    s->Radius = static_cast<int16_t>(r);
+    s->StartAngle = start;
+    s->EndAngle = end;
+    EXPECT_TRUE(LinkFreshSentinel(p, s));
+    DrawArc(p, s->Centre, s->Radius, start, end, false);
+    return s;
+  }
+  NoteNode* PutNote(int x, int y, const std::string& text, int size = 1) {
+    NoteNode* s = FindSentinel(p.store.NoteList);
+    s->Pos = Pt(x, y);
+    s->Text = text;
+    s->Size = static_cast<int16_t>(size);
+    EXPECT_TRUE(LinkFreshSentinel(p, s));
+    RedrawAll(p);
+    return s;
+  }
+
+  // The objects of each list in list order, e.g. "10,10 20,5".
+  std::string Dots() const {
+    std::ostringstream o;
+    for (DotNode* n = p.store.DotList; n->Next; n = n->Next) o << Sep(n != p.store.DotList) << n->Pos.x << ',' << n->Pos.y;
+    return o.str();
+  }
+  std::string Lines() const {
+    std::ostringstream o;
+    for (LineNode* n = p.store.LineList; n->Next; n = n->Next)
+      o << Sep(n != p.store.LineList) << n->P1.x << ',' << n->P1.y << '-' << n->P2.x << ',' << n->P2.y;
+    return o.str();
+  }
+  std::string Arcs() const {
+    std::ostringstream o;
+    for (ArcNode* n = p.store.ArcList; n->Next; n = n->Next)
+      o << Sep(n != p.store.ArcList) << n->Centre.x << ',' << n->Centre.y << 'r' << n->Radius;
+    return o.str();
+  }
+  std::string Notes() const {
+    std::ostringstream o;
+    for (NoteNode* n = p.store.NoteList; n->Next; n = n->Next)
+      o << Sep(n != p.store.NoteList) << n->Pos.x << ',' << n->Pos.y << '\'' << n->Text << '\'';
+    return o.str();
+  }
+  static const char* Sep(bool notFirst) { return notFirst ? " " : ""; }
+
+  // Whether the block of calculator pixel c is lit.
+  bool Lit(int x, int y) const {
+    ScreenPoint s = ToScreen(p, Pt(x, y));
+    return p.gfx.frame[static_cast<std::size_t>(s.y) * p.gfx.width + s.x] != 0;
+  }
+
+  // The screen pixels of the Canvas, row by row.
+  std::vector<uint8_t> Canvas() const {
+    std::vector<uint8_t> out;
+    ScreenPoint o = ToScreen(p, Pt(0, 0));
+    for (int y = o.y; y < o.y + 128; ++y)
+      for (int x = o.x; x < o.x + 262; ++x) out.push_back(p.gfx.frame[static_cast<std::size_t>(y) * p.gfx.width + x]);
+    return out;
+  }
+
+  // Every list and parked chain is consistently doubly linked.
+  template <typename Node>
+  static void ExpectLinked(Node* first, const char* what) {
+    ASSERT_NE(first, nullptr) << what;
+    EXPECT_EQ(first->Prev, nullptr) << what;
+    for (Node* n = first; n->Next; n = n->Next) EXPECT_EQ(n->Next->Prev, n) << what;
+  }
+  void ExpectAllLinked() const {
+    ExpectLinked(p.store.DotList, "dots");
+    ExpectLinked(p.store.LineList, "lines");
+    ExpectLinked(p.store.ArcList, "arcs");
+    ExpectLinked(p.store.NoteList, "notes");
+    ExpectLinked(p.store.UncopiedDots, "parked dots");
+    ExpectLinked(p.store.UncopiedLines, "parked lines");
+    ExpectLinked(p.store.UncopiedArcs, "parked arcs");
+    ExpectLinked(p.store.UncopiedNotes, "parked notes");
+  }
+
+  template <typename Node>
+  static uint32_t ChainBytes(Node* first, uint32_t size) {
+    uint32_t total = 0;
+    for (Node* n = first; n; n = n->Next) total += size;
+    return total;
+  }
+  // Bytes of every node the program holds: lists with their sentinels, the
+  // anchors and the chains parked behind them.
+  uint32_t NodeBytes() const {
+    const Store& s = p.store;
+    return ChainBytes(s.DotList, DotNodeBytes) + ChainBytes(s.UncopiedDots, DotNodeBytes) +
+           ChainBytes(s.LineList, LineNodeBytes) + ChainBytes(s.UncopiedLines, LineNodeBytes) +
+           ChainBytes(s.ArcList, ArcNodeBytes) + ChainBytes(s.UncopiedArcs, ArcNodeBytes) +
+           ChainBytes(s.NoteList, NoteNodeBytes) + ChainBytes(s.UncopiedNotes, NoteNodeBytes);
+  }
+  // The heap holds exactly the reachable nodes besides what it held at start.
+  void ExpectHeapMatchesNodes() const {
+    EXPECT_EQ(HeapBookedBytes(p.heap), fixedBooking + NodeBytes());
+  }
+
+  // Start at `from`, span the rectangle by (dx, dy) with the arrow keys and
+  // confirm, then drag it by (mx, my) and confirm.
+  void Select(CalcPoint from, int dx, int dy, int mx, int my) {
+    p.cursor.CursorPos = from;
+    tp.Script(Arrows(dx, dy) + "key Enter\n" + Arrows(mx, my) + "key Enter\n");
+  }
+  static std::string Arrows(int dx, int dy) {
+    return Keys(dx < 0 ? "Left" : "Right", std::abs(dx)) + Keys(dy < 0 ? "Up" : "Down", std::abs(dy));
+  }
+
+  // Key events for a replay: n presses of an arrow key.
+  static std::string Keys(const std::string& key, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "key " + key + "\n";
+    return s;
+  }
+};
+
+// A heap filled up to a chosen amount of free space, in one block.
+struct FullHeap : EditFixture {
+  std::vector<std::unique_ptr<char>> fillers;
+  bool Book(uint32_t bytes) {
+    fillers.push_back(std::make_unique<char>());
+    return HeapBook(p.heap, fillers.back().get(), bytes);
+  }
+  void Fill() {
+    while (uint32_t largest = HeapLargestFree(p.heap)) ASSERT_TRUE(Book(largest));
+  }
+  void LeaveFree(uint32_t free) {
+    ASSERT_TRUE(Book(free));
+    const void* gap = fillers.back().get();
+    Fill();
+    HeapRelease(p.heap, gap);
+    ASSERT_EQ(HeapLargestFree(p.heap), free);
+  }
+  void Empty() {
+    for (auto& f : fillers) HeapRelease(p.heap, f.get());
+    fillers.clear();
+  }
+  void TearDown() override { Empty(); }
+};
+
+}  // namespace plotix::test
