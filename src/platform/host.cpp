@@ -98,6 +98,20 @@ void CountMouseEvent(Host& h, const ReplayEvent& e) {
   }
 }
 
+// True when the keyboard poll sees the same script mouse event at the head
+// for the second pass in a row, i.e. the loop's device reads left it there.
+bool MouseEventStalled(Host& h) {
+  const std::size_t at = h.replay->next;
+  if (at != h.stalledEvent) {
+    h.stalledEvent = at;
+    h.stalledOnce = true;
+    return false;
+  }
+  if (!h.stalledOnce) return false;
+  h.stalledOnce = false;
+  return true;
+}
+
 int TakeKey(Host& h, const std::vector<int>& bytes) {
   ReplayEvent e;
   e.bytes = bytes;
@@ -201,6 +215,15 @@ bool HostKeyWaiting(Host& h, const Graphics& g) {
     PumpDevices(h, 0);  // for the close button and exposures
     const ReplayEvent* e = NextEvent(h);
     if (!e) throw ReplayFinished();
+    if (e->kind != ReplayEvent::Key && MouseEventStalled(h)) {
+      // A loop that does not read this mouse event (AddArc does not read
+      // the right button) would wait for it for ever. A real driver counts
+      // it in the background, and so does this one: it is taken at the
+      // next read of its counters.
+      CountMouseEvent(h, *e);
+      ++h.replay->next;
+      return false;
+    }
     return e->kind == ReplayEvent::Key;
   }
   if (!h.queuedKeys.empty()) return true;

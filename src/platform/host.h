@@ -54,6 +54,8 @@ struct Host {
   std::vector<uint8_t> shownFrame;  // the frame the window shows
   bool inputSinceCheck = false;     // a device event arrived since that comparison
   std::string recordText;           // events taken, in script form (--record)
+  std::size_t stalledEvent = ~std::size_t{0};  // script mouse event the keyboard poll saw last
+  bool stalledOnce = false;         // ... and whether no device read took it since
   Host();
   ~Host();
   Host(const Host&) = delete;
