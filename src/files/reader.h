@@ -8,9 +8,11 @@
 
 namespace plotix {
 
-// Longest line kept; the rest of a longer line is skipped. Well above the
-// longest line the editor writes (a 180-character note at any position).
-constexpr std::size_t MaxFileLine = 512;
+// Longest line kept; the rest of a longer line is skipped. Above the
+// longest line the editor writes: a 180-character note at any position, or
+// an arc whose two angles are the largest doubles written with four
+// decimals (about 670 characters).
+constexpr std::size_t MaxFileLine = 1024;
 
 // Reads lines ended by CR, CR LF or a lone LF, up to the physical end or the
 // first Ctrl-Z. A last line without an end is still a line.

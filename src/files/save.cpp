@@ -20,10 +20,15 @@ std::string Pair(CalcPoint c) {
   return "{ #" + std::to_string(c.x) + " #" + std::to_string(c.y) + " }";
 }
 
+// The whole number, however large: an angle read from a file may be any
+// finite double, and a cut text would read back as another angle.
 std::string Angle(double a) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%5.4f", a);
-  return buf;
+  const int n = std::snprintf(nullptr, 0, "%5.4f", a);
+  if (n <= 0) return "0.0000";
+  std::string text(static_cast<std::size_t>(n) + 1, '\0');
+  std::snprintf(text.data(), text.size(), "%5.4f", a);
+  text.resize(static_cast<std::size_t>(n));
+  return text;
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TEST(LineReader, LineEndsCtrlZAndLongLines) {
       {"\r\r", {"", ""}},
       {"a\r\n\x1a" "b\r\n", {"a"}},
       {"ab\x1a" "cd\r\n", {"ab"}},
-      {std::string(1000, 'x') + "\r\nz", {std::string(MaxFileLine, 'x'), "z"}},
+      {std::string(MaxFileLine + 500, 'x') + "\r\nz", {std::string(MaxFileLine, 'x'), "z"}},
   };
   for (const auto& c : cases) EXPECT_EQ(Lines(c.bytes), c.lines) << testing::PrintToString(c.bytes);
 }

@@ -1,5 +1,7 @@
 #include "proof/monkey.h"
 
+#include "proof/checks.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,128 +27,6 @@
 #include "support/harness.h"
 
 namespace plotix::test {
-
-// ---------------------------------------------------------------- invariants
-
-namespace {
-
-template <class Node>
-std::string ChainShape(const Node* first, const char* name, std::size_t limit) {
-  if (first == nullptr) return std::string(name) + ": no first node";
-  if (first->Prev != nullptr) return std::string(name) + ": first node has a Prev";
-  std::size_t count = 0;
-  for (const Node* n = first; n->Next != nullptr; n = n->Next) {
-    if (n->Next->Prev != n) return std::string(name) + ": Next/Prev disagree at node " + std::to_string(count);
-    if (++count > limit) return std::string(name) + ": longer than the heap can hold (a cycle?)";
-  }
-  return "";
-}
-
-template <class Node>
-void Expect(std::map<const void*, uint32_t>& want, const Node* first, uint32_t bytes) {
-  for (const Node* n = first; n != nullptr; n = n->Next) want[n] = bytes;
-}
-
-uint32_t ImageBooking(const Image& img) {
-  return HeapRoundUp(ImageSize(0, 0, img.width - 1, img.height - 1));
-}
-
-}  // namespace
-
-std::string CheckListShapes(const Program& p) {
-  const Store& s = p.store;
-  const std::size_t limit = HeapSize / HeapGranule;
-  for (std::string e : {ChainShape(s.DotList, "dot list", limit), ChainShape(s.LineList, "line list", limit),
-                        ChainShape(s.ArcList, "arc list", limit), ChainShape(s.NoteList, "note list", limit),
-                        ChainShape(s.UncopiedDots, "parked dots", limit),
-                        ChainShape(s.UncopiedLines, "parked lines", limit),
-                        ChainShape(s.UncopiedArcs, "parked arcs", limit),
-                        ChainShape(s.UncopiedNotes, "parked notes", limit)})
-    if (!e.empty()) return e;
-  return "";
-}
-
-std::string CheckHeapBooking(const Program& p) {
-  const Store& s = p.store;
-  std::map<const void*, uint32_t> want;
-  Expect(want, s.DotList, DotNodeBytes);
-  Expect(want, s.LineList, LineNodeBytes);
-  Expect(want, s.ArcList, ArcNodeBytes);
-  Expect(want, s.NoteList, NoteNodeBytes);
-  Expect(want, s.UncopiedDots, DotNodeBytes);
-  Expect(want, s.UncopiedLines, LineNodeBytes);
-  Expect(want, s.UncopiedArcs, ArcNodeBytes);
-  Expect(want, s.UncopiedNotes, NoteNodeBytes);
-  want[&p.images.CursorImage] = ImageBooking(p.images.CursorImage);
-  want[&p.images.PixelImage] = ImageBooking(p.images.PixelImage);
-  want[&p.images.ButtonImage] = ImageBooking(p.images.ButtonImage);
-  want[&p.gfx] = GraphicsBufferBytes;
-
-  const Heap& h = p.heap;
-  uint32_t wantBytes = 0;
-  for (const auto& [owner, bytes] : want) {
-    wantBytes += bytes;
-    auto it = h.booked.find(owner);
-    if (it == h.booked.end()) return "heap: a live block is not booked";
-    if (it->second.second != bytes)
-      return "heap: a block is booked with " + std::to_string(it->second.second) + " bytes instead of " +
-             std::to_string(bytes);
-  }
-  if (h.booked.size() != want.size())
-    return "heap: " + std::to_string(h.booked.size() - want.size()) + " bookings belong to nothing live";
-  if (HeapBookedBytes(h) != wantBytes) return "heap: HeapBookedBytes disagrees with the bookings";
-
-  // Booked and free blocks tile the heap exactly; the largest gap below the
-  // reserve is what HeapLargestFree must answer.
-  std::vector<std::pair<uint32_t, uint32_t>> blocks;
-  for (const auto& [owner, block] : h.booked) blocks.push_back(block);
-  std::sort(blocks.begin(), blocks.end());
-  uint32_t at = 0, largest = 0, freeSeen = 0;
-  const uint32_t top = HeapSize - h.reserve;
-  for (const auto& [offset, size] : blocks) {
-    if (offset < at) return "heap: two bookings overlap at " + std::to_string(offset);
-    if (offset > at) {
-      if (h.freeBlocks.count(at) == 0 || h.freeBlocks.at(at) != offset - at)
-        return "heap: the gap at " + std::to_string(at) + " is not one free block";
-      freeSeen += offset - at;
-      largest = std::max(largest, std::min(offset, top) > at ? std::min(offset, top) - at : 0u);
-    }
-    at = offset + size;
-  }
-  if (at > HeapSize) return "heap: a booking runs past the end";
-  if (at < HeapSize) {
-    freeSeen += HeapSize - at;
-    largest = std::max(largest, top > at ? top - at : 0u);
-  }
-  uint32_t freeTotal = 0;
-  for (const auto& [offset, size] : h.freeBlocks) freeTotal += size;
-  if (freeTotal != freeSeen) return "heap: free blocks do not match the gaps between bookings";
-  if (HeapLargestFree(h) != largest)
-    return "heap: HeapLargestFree says " + std::to_string(HeapLargestFree(h)) + ", the gaps say " +
-           std::to_string(largest);
-  return "";
-}
-
-std::string ListsText(const Program& p) {
-  std::ostringstream o;
-  char buf[64];
-  const Store& s = p.store;
-  o << "notes:";
-  for (const NoteNode* n = s.NoteList; n && n->Next; n = n->Next)
-    o << " (" << n->Pos.x << ',' << n->Pos.y << ' ' << n->Size << " \"" << n->Text << "\")";
-  o << "\nlines:";
-  for (const LineNode* n = s.LineList; n && n->Next; n = n->Next)
-    o << ' ' << n->P1.x << ',' << n->P1.y << '-' << n->P2.x << ',' << n->P2.y;
-  o << "\ndots:";
-  for (const DotNode* n = s.DotList; n && n->Next; n = n->Next) o << ' ' << n->Pos.x << ',' << n->Pos.y;
-  o << "\narcs:";
-  for (const ArcNode* n = s.ArcList; n && n->Next; n = n->Next) {
-    std::snprintf(buf, sizeof buf, " %d,%d r%d %.4f..%.4f", n->Centre.x, n->Centre.y, n->Radius, n->StartAngle,
-                  n->EndAngle);
-    o << buf;
-  }
-  return o.str();
-}
 
 // ---------------------------------------------------------------- the session
 

@@ -29,12 +29,4 @@ struct MonkeyResult {
 
 MonkeyResult RunMonkey(const MonkeyOptions& options);
 
-// The invariants, usable on any program: an empty string when they hold,
-// else a description of the first one broken.
-std::string CheckListShapes(const Program& p);
-std::string CheckHeapBooking(const Program& p);
-
-// The objects of the four lists as text, angles to four decimals.
-std::string ListsText(const Program& p);
-
 }  // namespace plotix::test

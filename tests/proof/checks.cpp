@@ -1,0 +1,230 @@
+#include "proof/checks.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "canvas/raster.h"
+#include "drawing/heap.h"
+#include "drawing/store.h"
+#include "files/files.h"
+#include "platform/graphics.h"
+#include "platform/host.h"
+#include "platform/replay.h"
+#include "shell/startup.h"
+
+namespace plotix::test {
+
+namespace {
+
+template <class Node>
+std::string ChainShape(const Node* first, const char* name, std::size_t limit) {
+  if (first == nullptr) return std::string(name) + ": no first node";
+  if (first->Prev != nullptr) return std::string(name) + ": first node has a Prev";
+  std::size_t count = 0;
+  for (const Node* n = first; n->Next != nullptr; n = n->Next) {
+    if (n->Next->Prev != n) return std::string(name) + ": Next/Prev disagree at node " + std::to_string(count);
+    if (++count > limit) return std::string(name) + ": longer than the heap can hold (a cycle?)";
+  }
+  return "";
+}
+
+template <class Node>
+void Expect(std::map<const void*, uint32_t>& want, const Node* first, uint32_t bytes) {
+  for (const Node* n = first; n != nullptr; n = n->Next) want[n] = bytes;
+}
+
+uint32_t ImageBooking(const Image& img) {
+  return HeapRoundUp(ImageSize(0, 0, img.width - 1, img.height - 1));
+}
+
+}  // namespace
+
+std::string CheckListShapes(const Program& p) {
+  const Store& s = p.store;
+  const std::size_t limit = HeapSize / HeapGranule;
+  for (std::string e : {ChainShape(s.DotList, "dot list", limit), ChainShape(s.LineList, "line list", limit),
+                        ChainShape(s.ArcList, "arc list", limit), ChainShape(s.NoteList, "note list", limit),
+                        ChainShape(s.UncopiedDots, "parked dots", limit),
+                        ChainShape(s.UncopiedLines, "parked lines", limit),
+                        ChainShape(s.UncopiedArcs, "parked arcs", limit),
+                        ChainShape(s.UncopiedNotes, "parked notes", limit)})
+    if (!e.empty()) return e;
+  return "";
+}
+
+std::string CheckHeapBooking(const Program& p) {
+  const Store& s = p.store;
+  std::map<const void*, uint32_t> want;
+  Expect(want, s.DotList, DotNodeBytes);
+  Expect(want, s.LineList, LineNodeBytes);
+  Expect(want, s.ArcList, ArcNodeBytes);
+  Expect(want, s.NoteList, NoteNodeBytes);
+  Expect(want, s.UncopiedDots, DotNodeBytes);
+  Expect(want, s.UncopiedLines, LineNodeBytes);
+  Expect(want, s.UncopiedArcs, ArcNodeBytes);
+  Expect(want, s.UncopiedNotes, NoteNodeBytes);
+  want[&p.images.CursorImage] = ImageBooking(p.images.CursorImage);
+  want[&p.images.PixelImage] = ImageBooking(p.images.PixelImage);
+  want[&p.images.ButtonImage] = ImageBooking(p.images.ButtonImage);
+  want[&p.gfx] = GraphicsBufferBytes;
+
+  const Heap& h = p.heap;
+  uint32_t wantBytes = 0;
+  for (const auto& [owner, bytes] : want) {
+    wantBytes += bytes;
+    auto it = h.booked.find(owner);
+    if (it == h.booked.end()) return "heap: a live block is not booked";
+    if (it->second.second != bytes)
+      return "heap: a block is booked with " + std::to_string(it->second.second) + " bytes instead of " +
+             std::to_string(bytes);
+  }
+  if (h.booked.size() != want.size())
+    return "heap: " + std::to_string(h.booked.size() - want.size()) + " bookings belong to nothing live";
+  if (HeapBookedBytes(h) != wantBytes) return "heap: HeapBookedBytes disagrees with the bookings";
+
+  // Booked and free blocks tile the heap exactly; the largest gap below the
+  // reserve is what HeapLargestFree must answer.
+  std::vector<std::pair<uint32_t, uint32_t>> blocks;
+  for (const auto& [owner, block] : h.booked) blocks.push_back(block);
+  std::sort(blocks.begin(), blocks.end());
+  uint32_t at = 0, largest = 0, freeSeen = 0;
+  const uint32_t top = HeapSize - h.reserve;
+  for (const auto& [offset, size] : blocks) {
+    if (offset < at) return "heap: two bookings overlap at " + std::to_string(offset);
+    if (offset > at) {
+      if (h.freeBlocks.count(at) == 0 || h.freeBlocks.at(at) != offset - at)
+        return "heap: the gap at " + std::to_string(at) + " is not one free block";
+      freeSeen += offset - at;
+      largest = std::max(largest, std::min(offset, top) > at ? std::min(offset, top) - at : 0u);
+    }
+    at = offset + size;
+  }
+  if (at > HeapSize) return "heap: a booking runs past the end";
+  if (at < HeapSize) {
+    freeSeen += HeapSize - at;
+    largest = std::max(largest, top > at ? top - at : 0u);
+  }
+  uint32_t freeTotal = 0;
+  for (const auto& [offset, size] : h.freeBlocks) freeTotal += size;
+  if (freeTotal != freeSeen) return "heap: free blocks do not match the gaps between bookings";
+  if (HeapLargestFree(h) != largest)
+    return "heap: HeapLargestFree says " + std::to_string(HeapLargestFree(h)) + ", the gaps say " +
+           std::to_string(largest);
+  return "";
+}
+
+namespace {
+
+std::string Fixed4(double a) {
+  std::vector<char> buf(static_cast<std::size_t>(std::snprintf(nullptr, 0, "%.4f", a)) + 1);
+  std::snprintf(buf.data(), buf.size(), "%.4f", a);
+  return buf.data();
+}
+
+}  // namespace
+
+std::string ListsText(const Program& p) {
+  std::ostringstream o;
+  const Store& s = p.store;
+  o << "notes:";
+  for (const NoteNode* n = s.NoteList; n && n->Next; n = n->Next)
+    o << " (" << n->Pos.x << ',' << n->Pos.y << ' ' << n->Size << " \"" << n->Text << "\")";
+  o << "\nlines:";
+  for (const LineNode* n = s.LineList; n && n->Next; n = n->Next)
+    o << ' ' << n->P1.x << ',' << n->P1.y << '-' << n->P2.x << ',' << n->P2.y;
+  o << "\ndots:";
+  for (const DotNode* n = s.DotList; n && n->Next; n = n->Next) o << ' ' << n->Pos.x << ',' << n->Pos.y;
+  o << "\narcs:";
+  for (const ArcNode* n = s.ArcList; n && n->Next; n = n->Next) {
+    o << ' ' << n->Centre.x << ',' << n->Centre.y << " r" << n->Radius << ' ' << Fixed4(n->StartAngle) << ".."
+      << Fixed4(n->EndAngle);
+  }
+  return o.str();
+}
+
+namespace {
+
+struct Quiet {
+  Host host;
+  std::unique_ptr<Program> program;
+  Quiet() {
+    HostOptions options;
+    options.headless = true;
+    options.noMouse = true;
+    std::string error;
+    if (!HostStart(host, options, error)) throw std::runtime_error(error);
+    program = std::make_unique<Program>(host);
+    if (StartProgram(*program) != 0) throw std::runtime_error("graphics did not start");
+  }
+};
+
+std::string Invariants(const Program& p, const std::string& when) {
+  std::string e = CheckListShapes(p);
+  if (e.empty()) e = CheckHeapBooking(p);
+  return e.empty() ? e : when + ": " + e;
+}
+
+}  // namespace
+
+Program& QuietProgram() {
+  static Quiet quiet;
+  return *quiet.program;
+}
+
+std::string CheckDrawingInput(Program& p, const std::string& bytes) {
+  ClearDrawing(p);
+  std::istringstream in(bytes);
+  ReadDrawing(p, in);
+  RedrawAll(p);
+  if (std::string e = Invariants(p, "after reading"); !e.empty()) return e;
+  const std::string first = ListsText(p);
+  const std::string saved = DrawingFileText(p);
+  ClearDrawing(p);
+  std::istringstream again(saved);
+  ReadDrawing(p, again);
+  if (std::string e = Invariants(p, "after reading the saved file"); !e.empty()) return e;
+  const std::string second = ListsText(p);
+  if (first != second)
+    return "saving and reading back changed the lists\n--- read\n" + first + "\n--- read back\n" + second;
+  return "";
+}
+
+std::string CheckSettingsInput(const std::string& bytes) {
+  Settings s;
+  std::string error;
+  const int r = ParseSettings(s, bytes, error);
+  if (r == 0 && !error.empty()) return "success with an error text: " + error;
+  if (r != 0 && error.empty()) return "failure " + std::to_string(r) + " without an error text";
+  if (r != 0 && r != 106 && r != 2) return "unexpected result " + std::to_string(r);
+  for (const std::string* path : {&s.ShellPath, &s.TransferPath, &s.BgiPath})
+    if (path->size() > MaxPath) return "a path longer than 40 characters";
+  return "";
+}
+
+std::string CheckReplayInput(const std::string& bytes) {
+  Replay r;
+  std::string error;
+  if (!ParseReplay(bytes, r, error)) return error.empty() ? "refused without an error text" : "";
+  std::string text;
+  for (const ReplayEvent& e : r.events) text += FormatReplayEvent(e) + "\n";
+  Replay again;
+  if (!ParseReplay(text, again, error)) return "the written script does not parse: " + error;
+  if (again.events.size() != r.events.size())
+    return "the written script has " + std::to_string(again.events.size()) + " events instead of " +
+           std::to_string(r.events.size());
+  for (std::size_t i = 0; i < r.events.size(); ++i) {
+    const ReplayEvent& a = r.events[i];
+    const ReplayEvent& b = again.events[i];
+    if (a.kind != b.kind || a.bytes != b.bytes || a.dx != b.dx || a.dy != b.dy || a.button != b.button ||
+        a.count != b.count)
+      return "event " + std::to_string(i) + " written as \"" + FormatReplayEvent(a) + "\" reads back differently";
+  }
+  return "";
+}
+
+}  // namespace plotix::test

@@ -1,0 +1,33 @@
+// Invariants of a running program, and the checks the fuzz targets apply
+// to one input (shared with the tests that replay the kept inputs). Each
+// returns an empty string when all holds, else what was broken.
+#pragma once
+#include <string>
+
+#include "shell/program.h"
+
+namespace plotix::test {
+
+// Every list and parked chain well formed: Next/Prev pairs agree, the
+// first node has no Prev, the chain ends.
+std::string CheckListShapes(const Program& p);
+// The heap model books exactly the live nodes, the parked chains, the three
+// screen images and the graphics buffer; free and booked blocks tile the
+// heap, and HeapLargestFree is the largest gap below the reserve.
+std::string CheckHeapBooking(const Program& p);
+// The objects of the four lists as text, angles to four decimals.
+std::string ListsText(const Program& p);
+
+// A started headless program (no window, no input), made on first use.
+Program& QuietProgram();
+// Read bytes as a drawing file, RedrawAll, then save and read back: the
+// same lists, well formed and booked.
+std::string CheckDrawingInput(Program& p, const std::string& bytes);
+// ParseSettings on bytes: success without an error text, failure with one,
+// paths within their 40 characters.
+std::string CheckSettingsInput(const std::string& bytes);
+// ParseReplay on bytes; a script that parses is written back event by
+// event and parses again into the same events.
+std::string CheckReplayInput(const std::string& bytes);
+
+}  // namespace plotix::test
