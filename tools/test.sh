@@ -10,3 +10,9 @@ cmake --build build -j "$JOBS"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLOTIX_SANITIZE=ON >/dev/null
 cmake --build build-asan -j "$JOBS"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j "$JOBS")
+# A brief fuzzing run of every libFuzzer target (needs clang).
+if command -v clang++ >/dev/null 2>&1; then
+  tools/fuzz.sh 5
+else
+  echo "clang++ not found: fuzzing skipped"
+fi

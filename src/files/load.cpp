@@ -144,13 +144,18 @@ bool ReadNoteSize(const std::string& line, std::size_t pos, int16_t& size) {
 namespace {
 
 // Each reader fills the sentinel of its kind only when the whole line has
-// the markers it needs, and then appends it under the memory test.
+// the markers it needs, and then appends it under the memory test; a
+// refusal is noted in `refused`.
 template <typename Node>
-void AppendRead(Program& p, Node*& cur) {
-  if (MemoryOk(p) && LinkFreshSentinel(p, cur)) cur = cur->Next;
+void AppendRead(Program& p, Node*& cur, bool& refused) {
+  if (!MemoryOk(p)) {
+    refused = true;
+    return;
+  }
+  if (LinkFreshSentinel(p, cur)) cur = cur->Next;
 }
 
-bool ReadLineObject(Program& p, const std::string& line) {
+bool ReadLineObject(Program& p, const std::string& line, bool& refused) {
   std::size_t pos = 0;
   int16_t v[4];
   for (auto& x : v)
@@ -158,20 +163,20 @@ bool ReadLineObject(Program& p, const std::string& line) {
   LineNode* n = p.store.CurLine;
   n->P1 = {v[0], v[1]};
   n->P2 = {v[2], v[3]};
-  AppendRead(p, p.store.CurLine);
+  AppendRead(p, p.store.CurLine, refused);
   return true;
 }
 
-bool ReadDotObject(Program& p, const std::string& line) {
+bool ReadDotObject(Program& p, const std::string& line, bool& refused) {
   std::size_t pos = 0;
   int16_t x = 0, y = 0;
   if (!ReadHashNumber(line, pos, x) || !ReadHashNumber(line, pos, y)) return false;
   p.store.CurDot->Pos = {x, y};
-  AppendRead(p, p.store.CurDot);
+  AppendRead(p, p.store.CurDot, refused);
   return true;
 }
 
-bool ReadNoteObject(Program& p, const std::string& line) {
+bool ReadNoteObject(Program& p, const std::string& line, bool& refused) {
   std::size_t pos = 0;
   int16_t x = 0, y = 0, size = 0;
   std::string text;
@@ -182,11 +187,11 @@ bool ReadNoteObject(Program& p, const std::string& line) {
   n->Pos = {x, y};
   n->Text = std::move(text);
   n->Size = size;
-  AppendRead(p, p.store.CurNote);
+  AppendRead(p, p.store.CurNote, refused);
   return true;
 }
 
-bool ReadArcObject(Program& p, const std::string& line) {
+bool ReadArcObject(Program& p, const std::string& line, bool& refused) {
   std::size_t pos = 0;
   int16_t x = 0, y = 0, r = 0;
   double a = 0.0, b = 0.0;
@@ -198,7 +203,7 @@ bool ReadArcObject(Program& p, const std::string& line) {
   n->Radius = r;
   n->StartAngle = a;
   n->EndAngle = b;
-  AppendRead(p, p.store.CurArc);
+  AppendRead(p, p.store.CurArc, refused);
   return true;
 }
 
@@ -212,12 +217,18 @@ void ReadDrawing(Program& p, std::istream& in) {
   s.CurArc = FindSentinel(s.ArcList);
   LineReader reader{in.rdbuf(), false};
   std::string line;
+  bool refused = false;
   while (ReadFileLine(reader, line)) {
+    // Nothing is freed while reading: once the heap refused an object it
+    // refuses every later one, and "Memory FULL !!" already shows. The
+    // rest of the file is read without asking again and drawing the same
+    // message once per line.
+    if (refused) continue;
     switch (FindKeyword(line)) {
-      case LineKind::Line: ReadLineObject(p, line); break;
-      case LineKind::Dot: ReadDotObject(p, line); break;
-      case LineKind::Note: ReadNoteObject(p, line); break;
-      case LineKind::Arc: ReadArcObject(p, line); break;
+      case LineKind::Line: ReadLineObject(p, line, refused); break;
+      case LineKind::Dot: ReadDotObject(p, line, refused); break;
+      case LineKind::Note: ReadNoteObject(p, line, refused); break;
+      case LineKind::Arc: ReadArcObject(p, line, refused); break;
       case LineKind::None: break;
     }
   }

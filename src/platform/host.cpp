@@ -99,17 +99,14 @@ void CountMouseEvent(Host& h, const ReplayEvent& e) {
 }
 
 // True when the keyboard poll sees the same script mouse event at the head
-// for the second pass in a row, i.e. the loop's device reads left it there.
+// as at its previous pass, and the loop read the mouse in between without
+// taking it: the loop does not read that kind of event.
 bool MouseEventStalled(Host& h) {
   const std::size_t at = h.replay->next;
-  if (at != h.stalledEvent) {
-    h.stalledEvent = at;
-    h.stalledOnce = true;
-    return false;
-  }
-  if (!h.stalledOnce) return false;
-  h.stalledOnce = false;
-  return true;
+  const bool stalled = at == h.stalledEvent && h.mouseReadSincePoll;
+  h.stalledEvent = at;
+  h.mouseReadSincePoll = false;
+  return stalled;
 }
 
 int TakeKey(Host& h, const std::vector<int>& bytes) {
@@ -214,8 +211,12 @@ bool HostKeyWaiting(Host& h, const Graphics& g) {
   if (h.replay) {
     PumpDevices(h, 0);  // for the close button and exposures
     const ReplayEvent* e = NextEvent(h);
-    if (!e) throw ReplayFinished();
-    if (e->kind != ReplayEvent::Key && MouseEventStalled(h)) {
+    if (!e) {
+      h.stalledEvent = ~std::size_t{0};  // a new script starts afresh
+      throw ReplayFinished();
+    }
+    if (e->kind == ReplayEvent::Key) h.mouseReadSincePoll = false;
+    else if (MouseEventStalled(h)) {
       // A loop that does not read this mouse event (AddArc does not read
       // the right button) would wait for it for ever. A real driver counts
       // it in the background, and so does this one: it is taken at the
@@ -273,6 +274,7 @@ void HostMouseMotion(Host& h, const Graphics&, int16_t& dx, int16_t& dy) {
   CheckTerminated();
   if (h.replay) {
     Replay& r = *h.replay;
+    h.mouseReadSincePoll = true;
     if (r.next < r.events.size() && r.events[r.next].kind == ReplayEvent::Move)
       CountMouseEvent(h, r.events[r.next++]);
   } else if (NowMs() - h.lastPumpMs > 1) {
@@ -295,6 +297,7 @@ int HostMousePresses(Host& h, const Graphics&, int button) {
   if (button != 0 && button != 1) return 0;
   if (h.replay) {
     Replay& r = *h.replay;
+    h.mouseReadSincePoll = true;
     if (r.next < r.events.size() && r.events[r.next].kind == ReplayEvent::Click &&
         r.events[r.next].button == button)
       CountMouseEvent(h, r.events[r.next++]);

@@ -55,7 +55,7 @@ struct Host {
   bool inputSinceCheck = false;     // a device event arrived since that comparison
   std::string recordText;           // events taken, in script form (--record)
   std::size_t stalledEvent = ~std::size_t{0};  // script mouse event the keyboard poll saw last
-  bool stalledOnce = false;         // ... and whether no device read took it since
+  bool mouseReadSincePoll = false;  // a mouse read came after that poll (and left the event)
   Host();
   ~Host();
   Host(const Host&) = delete;
