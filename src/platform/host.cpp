@@ -18,9 +18,10 @@ namespace {
 
 constexpr int64_t FrameMs = 16;          // at most about 60 presents a second
 constexpr int64_t FigureHoldMs = 50;     // idle presents wait this long after a figure present
+constexpr int64_t IdleCheckMs = 100;     // how often an idle program's frame is compared
 constexpr int64_t BusyMs = 1000;         // the screen changed this recently: the program is busy
 constexpr int BusyWaitMs = 1;            // idle-pass wait while busy (keeps counted loops going)
-constexpr int IdleWaitMs = 15;           // idle-pass wait otherwise
+constexpr int IdleWaitMs = 20;           // idle-pass wait otherwise
 constexpr int BlockingWaitMs = 50;       // wait slice of a blocking read
 
 int64_t NowMs() {
@@ -40,20 +41,41 @@ void PumpDevices(Host& h, int waitMs) {
   if (!h.window) return;
   std::vector<DeviceEvent> events;
   WindowPoll(*h.window, waitMs, events);
+  h.lastPumpMs = NowMs();
   for (const auto& e : events) RouteDeviceEvent(h, e);
 }
 
+// Whether the framebuffer differs from what the window shows. The program
+// redraws its cursor at every mouse poll, so a new generation alone does not
+// mean a new picture.
+bool FrameDiffers(const Host& h, const Graphics& g) { return g.frame != h.shownFrame; }
+
+bool Busy(const Host& h, int64_t now) {
+  return now - h.lastChangeMs < BusyMs || now - h.lastFigureMs < BusyMs;
+}
+
+// Looks, at most once a frame, whether the picture changed: then the program
+// is busy and the next present is due; otherwise the window is up to date.
+// An idle program changes its picture only after input, so without input it
+// is looked at less often.
 void NoteChange(Host& h, const Graphics& g, int64_t now) {
   if (g.generation == h.seenGeneration) return;
+  const bool soon = h.inputSinceCheck || Busy(h, now);
+  if (now - h.lastCheckMs < (soon ? FrameMs : IdleCheckMs)) return;
+  h.lastCheckMs = now;
+  h.inputSinceCheck = false;
   h.seenGeneration = g.generation;
-  h.lastChangeMs = now;
+  if (FrameDiffers(h, g)) h.lastChangeMs = now;
+  else h.presentedGeneration = g.generation;
 }
 
 // Presents a changed frame at once, whatever the frame rate (before blocking).
 void PresentChanged(Host& h, const Graphics& g) {
   if (!h.window || g.generation == h.presentedGeneration) return;
-  WindowPresent(*h.window, g);
   h.presentedGeneration = g.generation;
+  if (!FrameDiffers(h, g)) return;
+  WindowPresent(*h.window, g);
+  h.shownFrame = g.frame;
   h.lastPresentMs = NowMs();
 }
 
@@ -94,6 +116,7 @@ void RouteDeviceEvent(Host& h, const DeviceEvent& e) {
     return;
   }
   if (h.replay) return;  // the script is the only input; the close button still works
+  h.inputSinceCheck = true;
   switch (e.kind) {
     case DeviceEvent::Key:
       if (!e.bytes.empty()) h.queuedKeys.push_back(e.bytes);
@@ -142,8 +165,9 @@ bool HostStart(Host& h, const HostOptions& options, std::string& error) {
 bool HostOpenDisplay(Host& h, const Graphics& g) {
   if (h.options.headless) return true;
   if (h.window) return true;
-  if (!WindowOpen(h, g)) return false;
-  h.presentedGeneration = ~0ull;
+  if (!WindowOpen(h, g)) return false;  // shows the frame as it is
+  h.shownFrame = g.frame;
+  h.presentedGeneration = g.generation;
   return true;
 }
 
@@ -159,6 +183,7 @@ void HostShowDisplay(Host& h, const Graphics& g) {
   if (!h.window) return;
   WindowSetShown(*h.window, true);
   h.presentedGeneration = ~0ull;
+  h.shownFrame.clear();
   PresentChanged(h, g);
 }
 
@@ -167,20 +192,23 @@ bool HostKeyWaiting(Host& h, const Graphics& g) {
   if (!h.pendingKeys.empty()) return true;
   const int64_t now = NowMs();
   if (h.window) {
-    PumpDevices(h, 0);
     NoteChange(h, g, now);
-    HostPresent(h, g, false);
+    // Present only a frame that was looked at: comparing at every pass
+    // would cost more than the idle program does otherwise.
+    if (h.seenGeneration == g.generation) HostPresent(h, g, false);
   }
   if (h.replay) {
+    PumpDevices(h, 0);  // for the close button and exposures
     const ReplayEvent* e = NextEvent(h);
     if (!e) throw ReplayFinished();
     return e->kind == ReplayEvent::Key;
   }
   if (!h.queuedKeys.empty()) return true;
   if (!h.window) return false;
-  // Nothing to do: wait for input rather than spin. While the screen is
-  // changing the wait stays short, so loops that count passes keep their pace.
-  PumpDevices(h, now - h.lastChangeMs < BusyMs ? BusyWaitMs : IdleWaitMs);
+  // Nothing to do: wait for input rather than spin. While the picture is
+  // changing or a figure is up the wait stays short, so that loops that count
+  // passes keep their pace.
+  PumpDevices(h, Busy(h, now) ? BusyWaitMs : IdleWaitMs);
   return !h.queuedKeys.empty();
 }
 
@@ -224,8 +252,8 @@ void HostMouseMotion(Host& h, const Graphics&, int16_t& dx, int16_t& dy) {
     Replay& r = *h.replay;
     if (r.next < r.events.size() && r.events[r.next].kind == ReplayEvent::Move)
       CountMouseEvent(h, r.events[r.next++]);
-  } else {
-    PumpDevices(h, 0);
+  } else if (NowMs() - h.lastPumpMs > 1) {
+    PumpDevices(h, 0);  // unless the keyboard poll of this pass just did
   }
   dx = ClampMickeys(h.motionX);
   dy = ClampMickeys(h.motionY);

@@ -49,6 +49,10 @@ struct Host {
   int64_t lastFigureMs = -1000000;
   int64_t lastChangeMs = 0;
   uint64_t seenGeneration = ~0ull;  // the frame generation at the last idle pass
+  int64_t lastPumpMs = -1000000;    // when the window's events were last collected
+  int64_t lastCheckMs = -1000000;   // when the frame was last compared with the window's
+  std::vector<uint8_t> shownFrame;  // the frame the window shows
+  bool inputSinceCheck = false;     // a device event arrived since that comparison
   std::string recordText;           // events taken, in script form (--record)
   Host();
   ~Host();

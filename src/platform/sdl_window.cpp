@@ -27,7 +27,7 @@ struct Window {
     if (texture) SDL_DestroyTexture(texture);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();  // also ends SDL's D-Bus connection
   }
 };
 
@@ -255,15 +255,13 @@ void WindowPresent(Window& w, const Graphics& g) {
 }
 
 void WindowPoll(Window& w, int waitMs, std::vector<DeviceEvent>& out) {
+  // Each SDL_PumpEvents costs a round of X requests; the wait pumps once and
+  // the queue is then drained without pumping again.
   SDL_Event ev;
-  bool any = false;
-  while (SDL_PollEvent(&ev)) {
-    any = true;
+  if (waitMs > 0) {
+    if (!SDL_WaitEventTimeout(&ev, waitMs)) return;
     Translate(w, ev, out);
   }
-  if (any || waitMs <= 0) return;
-  if (!SDL_WaitEventTimeout(&ev, waitMs)) return;
-  Translate(w, ev, out);
   while (SDL_PollEvent(&ev)) Translate(w, ev, out);
 }
 

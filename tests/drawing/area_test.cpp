@@ -119,6 +119,17 @@ TEST_F(AreaObjects, MoveSetsMovedInEveryNode) {
   EXPECT_EQ(p.store.NoteList->OldPos, Pt(25, 25));
 }
 
+TEST_F(AreaCommand, SpannedAndDraggedWithTheMouse) {
+  PutDot(15, 15);
+  p.cursor.CursorPos = Pt(10, 10);
+  // A corner is the point at the start of the pass that sees the click, so
+  // each click follows a pass without motion.
+  tp.Script("move 10 10\nmove 0 0\nclick left\nmove 30 -5\nmove 0 0\nclick left\n");
+  CopyArea(p);
+  EXPECT_EQ(Dots(), "15,15 45,10");
+  EXPECT_EQ(p.texts.MessageText, "Copy Complete");
+}
+
 TEST_F(AreaCommand, OverlappingDestinationCopiesEachOldObjectOnce) {
   PutDot(20, 20);
   PutDot(22, 22);
@@ -183,25 +194,6 @@ TEST_F(AreaCommand, CancelledSelectionLeavesEverythingAsItWas) {
   }
   ExpectHeapMatchesNodes();
 }
-
-// Leave exactly `free` bytes bookable, in one block.
-struct FullHeap : AreaCommand {
-  std::vector<std::unique_ptr<char>> fillers;
-  void LeaveFree(uint32_t free) {
-    auto book = [&](uint32_t bytes) {
-      fillers.push_back(std::make_unique<char>());
-      return HeapBook(p.heap, fillers.back().get(), bytes);
-    };
-    ASSERT_TRUE(book(free));
-    const void* gap = fillers.back().get();
-    while (uint32_t largest = HeapLargestFree(p.heap)) ASSERT_TRUE(book(largest));
-    HeapRelease(p.heap, gap);
-    ASSERT_EQ(HeapLargestFree(p.heap), free);
-  }
-  void TearDown() override {
-    for (auto& f : fillers) HeapRelease(p.heap, f.get());
-  }
-};
 
 TEST_F(FullHeap, CopyGoesOnRefusingEachCopyOnceMemoryRunsOut) {
   PutLine(10, 10, 12, 10);

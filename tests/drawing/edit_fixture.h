@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -157,6 +158,30 @@ struct EditFixture : ::testing::Test {
     for (int i = 0; i < n; ++i) s += "key " + key + "\n";
     return s;
   }
+};
+
+// A heap filled up to a chosen amount of free space, in one block.
+struct FullHeap : EditFixture {
+  std::vector<std::unique_ptr<char>> fillers;
+  bool Book(uint32_t bytes) {
+    fillers.push_back(std::make_unique<char>());
+    return HeapBook(p.heap, fillers.back().get(), bytes);
+  }
+  void Fill() {
+    while (uint32_t largest = HeapLargestFree(p.heap)) ASSERT_TRUE(Book(largest));
+  }
+  void LeaveFree(uint32_t free) {
+    ASSERT_TRUE(Book(free));
+    const void* gap = fillers.back().get();
+    Fill();
+    HeapRelease(p.heap, gap);
+    ASSERT_EQ(HeapLargestFree(p.heap), free);
+  }
+  void Empty() {
+    for (auto& f : fillers) HeapRelease(p.heap, f.get());
+    fillers.clear();
+  }
+  void TearDown() override { Empty(); }
 };
 
 }  // namespace plotix::test

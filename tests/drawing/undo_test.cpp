@@ -55,7 +55,8 @@ void CopyUndoCopyAgain(EditFixture& f) {
 void MoveStretchingALine(EditFixture& f) {
   f.PutDot(12, 12);
   f.PutDot(50, 50);
-  f.PutLine(12, 14, 60, 14);
+  f.PutLine(12, 14, 60, 14);  // stretched
+  f.PutLine(12, 16, 18, 16);  // moved whole
   f.PutArc(15, 15, 20, 0.0, 1.0);
   f.PutNote(11, 18, "n");
   f.Select(Pt(10, 10), 10, 10, 30, 20);
@@ -120,9 +121,9 @@ const UndoCase kCases[] = {
     {"a second uncopy releases the first one's copies", CopyUndoCopyAgain, {"Uncopied", "Recopied"},
      ModeCopyArea, "12,12 12,42 | 12,14-14,14 12,44-14,44 |  | "},
     {"a move taken back", MoveStretchingALine, {"Unmoved"}, ModeMoveArea,
-     "12,12 50,50 | 12,14-60,14 | 15,15r20 | 11,18'n'"},
+     "12,12 50,50 | 12,14-60,14 12,16-18,16 | 15,15r20 | 11,18'n'"},
     {"a move taken back twice", MoveStretchingALine, {"Unmoved", "Unmoved"}, ModeMoveArea,
-     "42,32 50,50 | 42,34-60,14 | 45,35r20 | 41,38'n'"},
+     "42,32 50,50 | 42,34-60,14 42,36-48,36 | 45,35r20 | 41,38'n'"},
     {"after a confirmed erase",
      [](EditFixture& f) {
        f.PutDot(5, 5);
@@ -194,6 +195,31 @@ TEST_F(UndoCanvas, UncopyParksTheCopiesBehindTheAnchors) {
   Undo(p);
   EXPECT_EQ(p.store.UncopiedDots->Next, nullptr);
   EXPECT_TRUE(Lit(42, 12));
+}
+
+}  // namespace
+}  // namespace plotix::test
+
+namespace plotix::test {
+namespace {
+
+TEST_F(FullHeap, RestoreRefusedByTheHeapChangesNothingAndCanBeRetried) {
+  PutDot(5, 5);
+  PutDot(9, 9);
+  p.cursor.CursorPos = Pt(5, 5);
+  DeleteDot(p);
+  Fill();
+  auto canvas = Canvas();
+  Undo(p);
+  EXPECT_EQ(p.texts.MessageText, "Memory FULL !!");
+  EXPECT_EQ(Dots(), "9,9");
+  EXPECT_EQ(p.LastCommand, ModeDeleteDot);
+  EXPECT_EQ(Canvas(), canvas);
+  Empty();
+  Undo(p);
+  EXPECT_EQ(p.texts.MessageText, "Dot Added");
+  EXPECT_EQ(Dots(), "9,9 5,5");
+  ExpectHeapMatchesNodes();
 }
 
 }  // namespace

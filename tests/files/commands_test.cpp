@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <sys/wait.h>
 
+#include "drawing/heap.h"
+#include "files/files.h"
 #include "support/harness.h"
 
 namespace plotix {
@@ -97,6 +99,31 @@ TEST(Download, MissingTransferProgramGivesDosErrorAndTheScreenBack) {
   ASSERT_TRUE(test::ReadPng(a.dir + "/shot.png", sa));
   ASSERT_TRUE(test::ReadPng(b.dir + "/shot.png", sb));
   EXPECT_EQ(sa.rgb, sb.rgb);
+}
+
+TEST(ChildCommands, NeedEightKilobytesBeforeAnyPrompt) {
+  // With less than 8192 bytes free neither command asks anything (an empty
+  // script would end the run at the first prompt).
+  struct Case {
+    void (*command)(Program&);
+    std::string commandLine;  // after the command
+  } cases[] = {{To48Command, "To48"}, {ShellCommand, ""}};
+  for (const auto& c : cases) {
+    test::TestProgram t;
+    Program& p = t.p();
+    char filler = 0;
+    const uint32_t booked = HeapLargestFree(p.heap) - 8184;
+    ASSERT_TRUE(HeapBook(p.heap, &filler, booked));
+    ASSERT_EQ(HeapLargestFree(p.heap), 8184u);
+    c.command(p);
+    EXPECT_EQ(p.texts.MessageText, "Not enough memory");
+    EXPECT_EQ(p.texts.CommandText, c.commandLine);
+    ASSERT_TRUE(HeapBook(p.heap, &filler, booked - 8));
+    ASSERT_EQ(HeapLargestFree(p.heap), 8192u);
+    t.Script("key Enter\n");
+    c.command(p);  // at 8192 the question comes
+    EXPECT_NE(p.texts.MessageText, "Not enough memory");
+  }
 }
 
 TEST(Shell, OnlyYStartsItWithNoArgument) {
