@@ -297,11 +297,11 @@ TEST(AddDot, FillsTheHeapUntilMemoryFull) {
 // The real program: keys select the modes, Enter enters a line and an arc,
 // "r" redraws; the screenshot shows every pixel of both.
 TEST(AddEndToEnd, LineAndArcByKeysThenRedraw) {
-  test::RunSpec spec;
-  spec.script = "key l\nkey Enter\n" + Repeat("key Right", 4) + "key Enter\n" +  // (66,33)-(70,33)
+  test::RunSpec run;
+  run.script = "key l\nkey Enter\n" + Repeat("key Right", 4) + "key Enter\n" +  // (66,33)-(70,33)
                 "key a\nkey Enter\n" + Repeat("key Right", 5) + "key Enter\nkey Enter\n" +
                 "key r\n" + Repeat("key Up", 45);  // the cursor off the Canvas
-  test::RunResult r = test::RunPlotix(spec);
+  test::RunResult r = test::RunPlotix(run);
   ASSERT_EQ(r.exitCode, 3) << r.err;  // the script ran out
   std::vector<std::string> shown = test::Messages(r.trace);
   for (const char* m : {"66, 33", "70, 33", "(70, 33) 5, 6.2832, 12.5664"})
