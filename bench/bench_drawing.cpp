@@ -46,7 +46,8 @@ Counts FillHeap(Program& p) {
     if (!AppendLine(p, a, {next(131), next(63)})) break;
     ++c.lines;
     int16_t r = static_cast<int16_t>(3 + next(25));
-    if (!AppendArc(p, {next(131), next(63)}, r, next(6), 6.0 + next(3))) break;
+    double start = next(628) / 100.0;  // spans of up to a full circle, as a user enters them
+    if (!AppendArc(p, {next(131), next(63)}, r, start, start + 0.5 + next(578) / 100.0)) break;
     ++c.arcs;
     if (!AppendNote(p, a, static_cast<int16_t>(1 + next(3)), "NOTE")) break;
     ++c.notes;

@@ -94,4 +94,18 @@ wait "$prog_pid"
 rc=$?
 prog_pid=""
 [ "$rc" -eq 0 ] || fail "the editor ended with $rc, expected 0"
-echo "ok: key path, Quit and window contents (scale $scale)"
+
+# A terminating signal ends the windowed editor cleanly, screenshot written
+# (SDL must not turn it into a close request, which would wait for an answer).
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+  "$exe" --screenshot term.png </dev/null >out.txt 2>err.txt &
+prog_pid=$!
+wait_for find_window || fail "no PLOTIX window for the signal run"
+kill -TERM "$prog_pid"
+wait_for exited || fail "the editor did not end on SIGTERM"
+wait "$prog_pid"
+rc=$?
+prog_pid=""
+[ "$rc" -eq 143 ] || fail "SIGTERM ended the editor with $rc, expected 143"
+[ -s term.png ] || fail "no screenshot after SIGTERM"
+echo "ok: key path, Quit, window contents (scale $scale) and SIGTERM"

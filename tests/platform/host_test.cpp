@@ -206,3 +206,28 @@ TEST(HostPng, FrameRgbScalesThroughThePalette) {
 
 }  // namespace
 }  // namespace plotix
+
+namespace plotix::test {
+namespace {
+
+TEST(HostRecordRun, ARecordedSessionReplaysToTheSameScreen) {
+  RunSpec first;
+  first.script =
+      "move 4 -3\nkey l\nkey Enter\nmove 12 5\nkey Right\nclick left\n"
+      "key d\nmove -6 2\nclick left 3\ntext x\nkey Enter\nclick right\nmove 1 1\n";
+  first.args = {"--record", "record.txt"};
+  const RunResult a = RunPlotix(first);
+  ASSERT_EQ(a.exitCode, 3) << a.err;
+  const std::string record = a.File("record.txt");
+  ASSERT_FALSE(record.empty());
+
+  RunSpec second;
+  second.script = record;
+  const RunResult b = RunPlotix(second);
+  EXPECT_EQ(b.exitCode, 3) << b.err;
+  EXPECT_EQ(b.trace, a.trace);
+  EXPECT_EQ(b.File("shot.png"), a.File("shot.png"));
+}
+
+}  // namespace
+}  // namespace plotix::test
