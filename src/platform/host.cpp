@@ -106,6 +106,15 @@ int TakeKey(Host& h, const std::vector<int>& bytes) {
   return bytes.front();
 }
 
+// A scripted mouse event is handed to a mouse poll only after the keyboard
+// has been polled since the previous event was taken. At human speed many
+// passes lie between two events, so the motion or click that follows a key
+// (or another mouse event) is seen at a later pass, not by the poll that
+// comes right after it in the same pass.
+bool MouseEventDue(const Host& h) {
+  return h.keyPollSinceTake && h.replay->next < h.replay->events.size();
+}
+
 int16_t ClampMickeys(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
 
 }  // namespace
@@ -201,6 +210,7 @@ bool HostKeyWaiting(Host& h, const Graphics& g) {
     PumpDevices(h, 0);  // for the close button and exposures
     const ReplayEvent* e = NextEvent(h);
     if (!e) throw ReplayFinished();
+    h.keyPollSinceTake = true;
     return e->kind == ReplayEvent::Key;
   }
   if (!h.queuedKeys.empty()) return true;
@@ -229,6 +239,7 @@ int HostReadKey(Host& h, const Graphics& g) {
       if (!next) throw ReplayFinished();
       const ReplayEvent e = *next;
       ++h.replay->next;
+      h.keyPollSinceTake = false;
       if (e.kind == ReplayEvent::Key) return TakeKey(h, e.bytes);
       CountMouseEvent(h, e);  // read by the next mouse poll
       continue;
@@ -250,8 +261,10 @@ void HostMouseMotion(Host& h, const Graphics&, int16_t& dx, int16_t& dy) {
   CheckTerminated();
   if (h.replay) {
     Replay& r = *h.replay;
-    if (r.next < r.events.size() && r.events[r.next].kind == ReplayEvent::Move)
+    if (MouseEventDue(h) && r.events[r.next].kind == ReplayEvent::Move) {
       CountMouseEvent(h, r.events[r.next++]);
+      h.keyPollSinceTake = false;
+    }
   } else if (NowMs() - h.lastPumpMs > 1) {
     PumpDevices(h, 0);  // unless the keyboard poll of this pass just did
   }
@@ -272,9 +285,11 @@ int HostMousePresses(Host& h, const Graphics&, int button) {
   if (button != 0 && button != 1) return 0;
   if (h.replay) {
     Replay& r = *h.replay;
-    if (r.next < r.events.size() && r.events[r.next].kind == ReplayEvent::Click &&
-        r.events[r.next].button == button)
+    if (MouseEventDue(h) && r.events[r.next].kind == ReplayEvent::Click &&
+        r.events[r.next].button == button) {
       CountMouseEvent(h, r.events[r.next++]);
+      h.keyPollSinceTake = false;
+    }
   }
   const int n = h.presses[button];
   h.presses[button] = 0;

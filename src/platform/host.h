@@ -44,6 +44,7 @@ struct Host {
   int pixelRemX = 0, pixelRemY = 0; // framebuffer pixels not yet a whole mickey
   int presses[2] = {0, 0};          // left, right
   bool closeRequested = false;
+  bool keyPollSinceTake = true;     // replay: the keyboard was polled since the last event was taken
   uint64_t presentedGeneration = ~0ull;
   int64_t lastPresentMs = 0;
   int64_t lastFigureMs = -1000000;

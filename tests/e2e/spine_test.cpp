@@ -88,7 +88,7 @@ TEST(Spine, MousePollsAfterEachPass) {
       {"CountedDuringPrompt", "key q\nmove 5 -1\nclick left\nkey n\nkey Enter\n", 3,
        {"Really Quit? (y/n) _", "Really Quit? (y/n) n_", "71, 32"}},
       // The mouse is still polled in the pass that confirmed Quit.
-      {"PolledAfterQuit", "key q\nkey y\nkey Enter\nmove 1 0\nclick left\n", 0,
+      {"PolledAfterQuit", "key q\nkey y\nmove 1 0\nclick left\nkey Enter\n", 0,
        {"Really Quit? (y/n) _", "Really Quit? (y/n) y_", "67, 33"}},
   };
   for (const Case& c : cases) {

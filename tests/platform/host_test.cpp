@@ -39,13 +39,18 @@ TEST(HostReplay, EachEventWaitsUntilTheOneBeforeIsTaken) {
   EXPECT_TRUE(s.Waiting());
   EXPECT_EQ(s.Motion(), std::make_pair(0, 0));  // the key comes first
   EXPECT_EQ(s.Read(), 'a');
+  // The motion after the key is not seen by the mouse poll of the same pass.
+  EXPECT_EQ(s.Motion(), std::make_pair(0, 0));
   EXPECT_FALSE(s.Waiting());  // a mouse event is next
   EXPECT_FALSE(s.Waiting());
   EXPECT_EQ(s.Presses(1), 0);  // motion comes before the clicks
   EXPECT_EQ(s.Motion(), std::make_pair(3, -2));
+  EXPECT_EQ(s.Presses(1), 0);  // the click waits for the next pass
+  EXPECT_FALSE(s.Waiting());
   EXPECT_EQ(s.Motion(), std::make_pair(0, 0));
   EXPECT_EQ(s.Presses(0), 0);  // the right click is next
   EXPECT_EQ(s.Presses(1), 2);
+  EXPECT_FALSE(s.Waiting());
   EXPECT_EQ(s.Presses(0), 1);
   EXPECT_TRUE(s.Waiting());
   EXPECT_EQ(s.Read(), 'b');
@@ -94,8 +99,11 @@ TEST(HostRecord, TakenEventsAreWrittenAsAScriptThatReplaysTheSame) {
   for (int i = 0; i < 2; ++i) s.Read();
   s.Read();
   s.Read();
+  EXPECT_FALSE(s.Waiting());
   EXPECT_EQ(s.Motion(), std::make_pair(1, 2));
+  EXPECT_FALSE(s.Waiting());
   EXPECT_EQ(s.Motion(), std::make_pair(3, 4));
+  EXPECT_FALSE(s.Waiting());
   EXPECT_EQ(s.Presses(1), 0);  // nothing taken, nothing recorded
   EXPECT_EQ(s.Presses(0), 2);
   EXPECT_EQ(s.Read(), 13);
