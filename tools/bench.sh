@@ -84,14 +84,14 @@ if [ -n "$imagemagick" ]; then
 fi
 
 echo "measuring the windows under Xvfb (about 25 s) ..." >&2
-idle=$(bash "$source_dir/bench/idle.sh" --raw "$build")
-field() { echo "$idle" | awk -v name="$1" -v col="$2" '$1 == name { print $col }'; }
+idle=$(bash "$source_dir/bench/idle.sh" --raw "$build") || idle=""
+field() { echo "$idle" | awk -v name="$1" -v col="$2" '$1 == name { v = $col } END { print (v == "" ? "-" : v) }'; }
 
 echo
 echo "PLOTIX figures; drawing: $counts, $bytes bytes"
 row "figure" "plotix" "practical limit" "limit" "ratio" "target"
 idle_pct=$(field plotix 5)
-idle_verdict=$(awk -v v="$idle_pct" 'BEGIN { if (v != "" && v < 1) print "< 1 %: met"; else print "< 1 %: MISSED" }')
+idle_verdict=$(awk -v v="$idle_pct" 'BEGIN { if (v == "-") print "< 1 %: not measured"; else if (v < 1) print "< 1 %: met"; else print "< 1 %: MISSED" }')
 row "idle CPU in a window (% core)" "$idle_pct" "minimal SDL2 window" "$(field minimal_sdl 5)" "-" "$idle_verdict"
 row "start to first frame (ms)" "$(field plotix 3)" "minimal SDL2 window" "$(field minimal_sdl 3)" \
   "$(ratio "$(field plotix 3)" "$(field minimal_sdl 3)")" ""
@@ -108,4 +108,5 @@ row "  file text alone (ms)" "$text" "cp of the file" "$cp_ms" "$(ratio "$text" 
 row "append a dot, full heap (us)" "$(awk -v a="$append" 'BEGIN { printf "%.2f", a * 1000 }')" "" "" "" ""
 row "--render to PNG (ms)" "$render" "ImageMagick, same MVG" "$magick_all" "$(ratio "$render" "$magick_all")" ""
 row "  without the notes (ms)" "" "ImageMagick, no text" "$magick_notext" "$(ratio "$render" "$magick_notext")" ""
+[ -n "$idle" ] || echo "(no window figures: bench/idle.sh needs Xvfb, xdotool and xwd)"
 [ -n "$imagemagick" ] || echo "(no ImageMagick found: install Debian's imagemagick or set IMAGEMAGICK)"
