@@ -210,6 +210,18 @@ bool HostKeyWaiting(Host& h, const Graphics& g) {
     PumpDevices(h, 0);  // for the close button and exposures
     const ReplayEvent* e = NextEvent(h);
     if (!e) throw ReplayFinished();
+    if (e->kind != ReplayEvent::Key) {
+      if (h.keyPollSinceTake && h.dueMouseEvent == h.replay->next) {
+        // A whole pass went by and no mouse poll took this event (the arc
+        // entry does not read the right button): the driver counts it, to
+        // be read whenever the program asks, and the script goes on.
+        CountMouseEvent(h, *e);
+        ++h.replay->next;
+        h.keyPollSinceTake = false;
+        return false;
+      }
+      h.dueMouseEvent = h.replay->next;
+    }
     h.keyPollSinceTake = true;
     return e->kind == ReplayEvent::Key;
   }

@@ -45,6 +45,7 @@ struct Host {
   int presses[2] = {0, 0};          // left, right
   bool closeRequested = false;
   bool keyPollSinceTake = true;     // replay: the keyboard was polled since the last event was taken
+  std::size_t dueMouseEvent = ~std::size_t{0};  // replay: the mouse event a keyboard poll last found next
   uint64_t presentedGeneration = ~0ull;
   int64_t lastPresentMs = 0;
   int64_t lastFigureMs = -1000000;

@@ -56,6 +56,19 @@ TEST(HostReplay, EachEventWaitsUntilTheOneBeforeIsTaken) {
   EXPECT_EQ(s.Read(), 'b');
 }
 
+// The arc entry polls the keyboard, the left button and the motion, never the
+// right button: a right click in its script must not stall the replay.
+TEST(HostReplay, AMouseEventNoPollTakesIsCountedAfterAWholePass) {
+  ScriptedHost s("click right\nkey x");
+  EXPECT_FALSE(s.Waiting());
+  EXPECT_EQ(s.Presses(0), 0);
+  EXPECT_EQ(s.Motion(), std::make_pair(0, 0));
+  EXPECT_FALSE(s.Waiting());  // the driver counts the click now
+  EXPECT_TRUE(s.Waiting());
+  EXPECT_EQ(s.Read(), 'x');
+  EXPECT_EQ(s.Presses(1), 1);
+}
+
 TEST(HostReplay, ExtendedKeysComeAsZeroThenScanCode) {
   ScriptedHost s("key Left\nkey F10");
   EXPECT_TRUE(s.Waiting());
