@@ -18,7 +18,12 @@ inline long RoundHalfAway(double v) {
   constexpr double limit = 1e15;
   if (v > limit) return static_cast<long>(limit);
   if (v < -limit) return -static_cast<long>(limit);
-  return static_cast<long>(std::round(v));
+  // The conversion truncates toward zero; the fraction left over is exact.
+  const long t = static_cast<long>(v);
+  const double frac = v - static_cast<double>(t);
+  if (frac >= 0.5) return t + 1;
+  if (frac <= -0.5) return t - 1;
+  return t;
 }
 
 // An arc never takes more steps than this. A full circle of the largest
