@@ -297,7 +297,7 @@ TEST(AddDot, FillsTheHeapUntilMemoryFull) {
 // The real program: keys select the modes, Enter enters a line and an arc,
 // "r" redraws; the screenshot shows every pixel of both.
 TEST(AddEndToEnd, LineAndArcByKeysThenRedraw) {
-  test::RunSpec run;
+  test::RunSetup run;
   run.script = "key l\nkey Enter\n" + Repeat("key Right", 4) + "key Enter\n" +  // (66,33)-(70,33)
                 "key a\nkey Enter\n" + Repeat("key Right", 5) + "key Enter\nkey Enter\n" +
                 "key r\n" + Repeat("key Up", 45);  // the cursor off the Canvas

@@ -232,7 +232,7 @@ namespace plotix::test {
 namespace {
 
 TEST(HostRecordRun, ARecordedSessionReplaysToTheSameScreen) {
-  RunSpec first;
+  RunSetup first;
   first.script =
       "move 4 -3\nkey l\nkey Enter\nmove 12 5\nkey Right\nclick left\n"
       "key d\nmove -6 2\nclick left 3\ntext x\nkey Enter\nclick right\nmove 1 1\n";
@@ -242,7 +242,7 @@ TEST(HostRecordRun, ARecordedSessionReplaysToTheSameScreen) {
   const std::string record = a.File("record.txt");
   ASSERT_FALSE(record.empty());
 
-  RunSpec second;
+  RunSetup second;
   second.script = record;
   const RunResult b = RunPlotix(second);
   EXPECT_EQ(b.exitCode, 3) << b.err;
