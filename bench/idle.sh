@@ -1,10 +1,15 @@
 #!/bin/bash
 # What the idle editor costs in a real window: under Xvfb, the time from start
 # to the window and to the first frame, then the CPU time used over 10 s of
-# sitting idle; beside a minimal SDL2 program that opens a window and waits.
-# Usage: bench/idle.sh [BUILD_DIR]   (default build-bench, configured here)
+# sitting idle and the resident memory (VmHWM, VmRSS); beside a minimal SDL2
+# program that opens a window and waits.
+# Usage: bench/idle.sh [--raw] [BUILD_DIR]   (default build-bench, configured
+# here). --raw prints one line per program: name, ms to the window, ms to the
+# first frame, CPU ms over the idle time, % of one core, VmHWM kB, VmRSS kB.
 set -u
 cd "$(dirname "$0")/.."
+raw=0
+if [ "${1:-}" = --raw ]; then raw=1; shift; fi
 build=${1:-build-bench}
 seconds=10
 for tool in Xvfb xdotool xwd od; do
@@ -15,23 +20,8 @@ cmake --build "$build" --target plotix minimal_sdl >/dev/null || exit 1
 plotix=$(realpath "$build/plotix")
 minimal=$(realpath "$build/bench/minimal_sdl")
 
-work=$(mktemp -d)
-xvfb_pid=""
-prog_pid=""
-cleanup() {
-  [ -n "$prog_pid" ] && kill "$prog_pid" 2>/dev/null && wait "$prog_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display number itself and tells it on a descriptor.
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1600x1200x24 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { echo "idle.sh: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+. tests/e2e/xvfb.sh
+start_xvfb || { echo "idle.sh: Xvfb did not start" >&2; exit 1; }
 
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
@@ -46,6 +36,7 @@ window_drawn() {
 }
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+status_kb() { awk -v key="$2:" '$1 == key { print $2 }' "/proc/$1/status"; }
 
 # measure NAME WINDOW_TITLE COMMAND...: prints one table row.
 measure() {
@@ -74,8 +65,15 @@ measure() {
   sleep "$seconds"
   c1=$(cpu_ticks "$prog_pid")
   local ms=$(( (c1 - c0) * 1000 / hz ))
-  printf '%-12s %12s %14s %14s %10s\n' "$name" "$t_win" "$t_frame" "$ms" \
-    "$(awk -v ms="$ms" -v s="$seconds" 'BEGIN { printf "%.2f", ms / (s * 10) }')"
+  local hwm rss pct
+  hwm=$(status_kb "$prog_pid" VmHWM)
+  rss=$(status_kb "$prog_pid" VmRSS)
+  pct=$(awk -v ms="$ms" -v s="$seconds" 'BEGIN { printf "%.2f", ms / (s * 10) }')
+  if [ "$raw" = 1 ]; then
+    echo "$name $t_win $t_frame $ms $pct $hwm $rss"
+  else
+    printf '%-12s %12s %14s %14s %10s %11s %11s\n' "$name" "$t_win" "$t_frame" "$ms" "$pct" "$hwm" "$rss"
+  fi
   kill "$prog_pid" 2>/dev/null
   wait "$prog_pid" 2>/dev/null
   prog_pid=""
@@ -83,6 +81,7 @@ measure() {
 
 cd "$work" || exit 1
 printf '0\n/bin/sh\n/bin/true\n\n' >PLOTIX.opt
-printf '%-12s %12s %14s %14s %10s\n' program "window (ms)" "1st frame (ms)" "CPU in ${seconds}s (ms)" "% of core"
+[ "$raw" = 1 ] || printf '%-12s %12s %14s %14s %10s %11s %11s\n' program "window (ms)" \
+  "1st frame (ms)" "CPU in ${seconds}s (ms)" "% of core" "VmHWM (kB)" "VmRSS (kB)"
 measure plotix PLOTIX "$plotix"
 measure minimal_sdl minimal "$minimal"

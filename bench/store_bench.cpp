@@ -1,83 +1,111 @@
-// RedrawAll of a drawing that fills the heap, and one append at that size.
+// The in-process operations on a drawing that fills the heap: RedrawAll,
+// GetCommand and SaveCommand (with the keys their prompts read), the file
+// text alone, and one append at that size.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <memory>
-#include <stdexcept>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
 
+#include "bench_drawing.h"
 #include "canvas/raster.h"
 #include "drawing/heap.h"
 #include "drawing/store.h"
-#include "platform/host.h"
-#include "shell/program.h"
-#include "shell/startup.h"
+#include "files/files.h"
 
-namespace plotix {
+namespace plotix::bench {
 namespace {
 
-// A started headless program on the EGA screen, without input.
-struct BenchProgram {
-  Host host;
-  std::unique_ptr<Program> program;
-  BenchProgram() {
-    HostOptions options;
-    options.headless = true;
-    options.noMouse = true;
-    std::string error;
-    if (!HostStart(host, options, error)) throw std::runtime_error(error);
-    program = std::make_unique<Program>(host);
-    program->settings.GraphDriver = 3;
-    program->settings.GraphMode = ModeForDriver(3);
-    if (StartProgram(*program) != 0) throw std::runtime_error("graphics did not start");
+namespace fs = std::filesystem;
+
+// A scratch directory for the saved drawing, removed at the end.
+struct Scratch {
+  fs::path dir;
+  Scratch() {
+    dir = fs::temp_directory_path() / ("plotix-bench-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+  }
+  ~Scratch() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
   }
 };
 
-struct Counts {
-  int dots = 0, lines = 0, arcs = 0, notes = 0;
-};
-
-// Fill the heap with rounds of one object of each kind, spread over the
-// Canvas by a fixed pseudo-random sequence, until an append fails.
-Counts FillHeap(Program& p) {
-  uint32_t seed = 12345;
-  auto next = [&](int n) {
-    seed = seed * 1103515245u + 12345u;
-    return static_cast<int16_t>((seed >> 16) % static_cast<uint32_t>(n));
-  };
-  Counts c;
-  for (;;) {
-    CalcPoint a{next(131), next(63)};
-    if (!AppendDot(p, a)) break;
-    ++c.dots;
-    if (!AppendLine(p, a, {next(131), next(63)})) break;
-    ++c.lines;
-    int16_t r = static_cast<int16_t>(3 + next(25));
-    if (!AppendArc(p, {next(131), next(63)}, r, next(6), 6.0 + next(3))) break;
-    ++c.arcs;
-    if (!AppendNote(p, a, static_cast<int16_t>(1 + next(3)), "NOTE")) break;
-    ++c.notes;
-  }
-  return c;
-}
-
-void BM_RedrawAllFullHeap(benchmark::State& state) {
-  BenchProgram b;
-  Program& p = *b.program;
-  Counts c = FillHeap(p);
-  for (auto _ : state) RedrawAll(p);
+void CountObjects(benchmark::State& state, const Counts& c) {
   state.counters["dots"] = c.dots;
   state.counters["lines"] = c.lines;
   state.counters["arcs"] = c.arcs;
   state.counters["notes"] = c.notes;
+}
+
+void BM_RedrawAllFullHeap(benchmark::State& state) {
+  BenchProgram b;
+  Program& p = b.p();
+  Counts c = FillHeap(p);
+  for (auto _ : state) RedrawAll(p);
+  CountObjects(state, c);
   state.counters["heapFree"] = HeapLargestFree(p.heap);
 }
 BENCHMARK(BM_RedrawAllFullHeap)->Unit(benchmark::kMicrosecond);
+
+// Save over an existing file, as a second save does: the prompt offers the
+// name, Enter takes it.
+void BM_SaveCommandFullHeap(benchmark::State& state) {
+  Scratch scratch;
+  BenchProgram b;
+  Program& p = b.p();
+  Counts c = FillHeap(p);
+  p.FileName = (scratch.dir / "full.hp").string();
+  b.Input("key Enter\n");
+  SaveCommand(p);
+  for (auto _ : state) {
+    b.Rewind();
+    SaveCommand(p);
+  }
+  if (p.texts.MessageText != "Save Complete") state.SkipWithError(p.texts.MessageText.c_str());
+  CountObjects(state, c);
+  state.counters["bytes"] = static_cast<double>(fs::file_size(p.FileName));
+}
+BENCHMARK(BM_SaveCommandFullHeap)->Unit(benchmark::kMicrosecond);
+
+// The file text alone, without the prompt and the file system.
+void BM_DrawingFileTextFullHeap(benchmark::State& state) {
+  BenchProgram b;
+  Program& p = b.p();
+  FillHeap(p);
+  for (auto _ : state) benchmark::DoNotOptimize(DrawingFileText(p));
+}
+BENCHMARK(BM_DrawingFileTextFullHeap)->Unit(benchmark::kMicrosecond);
+
+// Get of a full-heap drawing over a full-heap drawing: the name is offered,
+// the clearing confirmed; reading fills the heap again and goes on to the end.
+void BM_GetCommandFullHeap(benchmark::State& state) {
+  Scratch scratch;
+  BenchProgram b;
+  Program& p = b.p();
+  Counts c = FillHeap(p);
+  const std::string name = (scratch.dir / "full.hp").string();
+  {
+    std::ofstream out(name, std::ios::binary);
+    out << DrawingFileText(p);
+  }
+  p.FileName = name;
+  b.Input("key Enter\ntext y\nkey Enter\n");
+  for (auto _ : state) {
+    b.Rewind();
+    GetCommand(p);
+  }
+  if (p.texts.MessageText != "Memory FULL !!") state.SkipWithError(p.texts.MessageText.c_str());
+  CountObjects(state, c);
+}
+BENCHMARK(BM_GetCommandFullHeap)->Unit(benchmark::kMicrosecond);
 
 // One dot appended (and taken off again) with the heap nearly full: the
 // walk to the sentinel over every dot and the heap booking.
 void BM_AppendDotFullHeap(benchmark::State& state) {
   BenchProgram b;
-  Program& p = *b.program;
+  Program& p = b.p();
   FillHeap(p);
   // The heap is full: give the append room by holding back 512 bytes less.
   HeapSetReserve(p.heap, HeapReserveSize - 512);
@@ -97,6 +125,6 @@ void BM_AppendDotFullHeap(benchmark::State& state) {
 BENCHMARK(BM_AppendDotFullHeap)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-}  // namespace plotix
+}  // namespace plotix::bench
 
 BENCHMARK_MAIN();

@@ -1,7 +1,6 @@
 #include "canvas/raster.h"
 
 #include <cmath>
-#include <limits>
 
 #include "canvas/geometry.h"
 #include "drawing/store.h"
@@ -9,36 +8,8 @@
 
 namespace plotix {
 
-// An arc never takes more steps than this. A full circle of the largest
-// radius a user can enter (about 150) takes 2*pi / asin(1/150), about 943
-// steps, so only arcs from hand-made files with enormous spans or radii are
-// cut short.
-constexpr long MaxArcSteps = 100000;
-
-long RoundHalfAway(double v) {
-  if (std::isnan(v)) return 0;
-  constexpr double limit = 1e15;  // far beyond any pixel; keeps the cast defined
-  if (v > limit) return static_cast<long>(limit);
-  if (v < -limit) return -static_cast<long>(limit);
-  return static_cast<long>(std::round(v));
-}
-
 void LinePixels(CalcPoint a, CalcPoint b, const std::function<void(CalcPoint)>& plot) {
-  int dx = b.x - a.x;
-  int dy = b.y - a.y;
-  int n = std::max(std::abs(dx), std::abs(dy));
-  if (n == 0) return;
-  double stepX = static_cast<double>(dx) / n;
-  double stepY = static_cast<double>(dy) / n;
-  double fx = a.x;
-  double fy = a.y;
-  CalcPoint pt = a;
-  for (int i = 0; i <= n; ++i) {
-    plot(pt);
-    fx += stepX;
-    fy += stepY;
-    pt = {Wrap16(RoundHalfAway(fx)), Wrap16(RoundHalfAway(fy))};
-  }
+  ForEachLinePixel(a, b, plot);
 }
 
 double ArcStep(int16_t radius) {
@@ -49,18 +20,7 @@ double ArcStep(int16_t radius) {
 
 void ArcPixels(CalcPoint centre, int16_t radius, double startAngle, double endAngle,
                const std::function<void(CalcPoint)>& plot) {
-  double step = ArcStep(radius);
-  double t = startAngle;
-  for (long steps = 0; t < endAngle && steps < MaxArcSteps; ++steps) {
-    long x = centre.x + RoundHalfAway(std::cos(t) * radius);
-    long y = centre.y - RoundHalfAway(std::sin(t) * radius);
-    bool finite = std::isfinite(t);
-    double next = t + step;
-    if (finite && x >= 0 && x <= 130 && y >= 0 && y <= 62)
-      plot({static_cast<int16_t>(x), static_cast<int16_t>(y)});
-    if (next == t) break;  // so large that the step no longer counts
-    t = next;
-  }
+  ForEachArcPixel(centre, radius, startAngle, endAngle, plot);
 }
 
 static void PutPixelImage(Program& p, CalcPoint c, int mode) {
@@ -72,13 +32,13 @@ void SetPixel(Program& p, CalcPoint c) { PutPixelImage(p, c, CopyPut); }
 void XorPixel(Program& p, CalcPoint c) { PutPixelImage(p, c, XorPut); }
 
 void DrawLine(Program& p, CalcPoint a, CalcPoint b, bool erase) {
-  LinePixels(a, b, [&](CalcPoint c) { erase ? XorPixel(p, c) : SetPixel(p, c); });
+  ForEachLinePixel(a, b, [&](CalcPoint c) { erase ? XorPixel(p, c) : SetPixel(p, c); });
 }
 
 void DrawArc(Program& p, CalcPoint centre, int16_t radius, double startAngle, double endAngle,
              bool erase) {
-  ArcPixels(centre, radius, startAngle, endAngle,
-            [&](CalcPoint c) { erase ? XorPixel(p, c) : SetPixel(p, c); });
+  ForEachArcPixel(centre, radius, startAngle, endAngle,
+                  [&](CalcPoint c) { erase ? XorPixel(p, c) : SetPixel(p, c); });
 }
 
 static void SetWholeScreenViewPort(Program& p) {

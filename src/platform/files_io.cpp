@@ -96,7 +96,9 @@ bool SaveFileClose(SaveFile& f) {
 
 std::unique_ptr<std::istream> OpenForReading(const std::string& name) {
   struct stat st{};
-  if (name.empty() || stat(name.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return nullptr;
+  // Only a regular file is a drawing: a device would never end and a pipe
+  // without a writer would block the open.
+  if (name.empty() || stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
   auto in = std::make_unique<std::ifstream>(name, std::ios::binary);
   if (!in->is_open()) return nullptr;
   return in;

@@ -27,8 +27,8 @@ void SaveFileWrite(SaveFile& f, const std::string& bytes);
 // the close succeeded; on failure a temporary file is removed.
 bool SaveFileClose(SaveFile& f);
 
-// Open a file for reading in binary; null when it cannot be opened or is a
-// directory.
+// Open a regular file for reading in binary; null when it cannot be opened
+// or is not a regular file (a directory, a device, a pipe).
 std::unique_ptr<std::istream> OpenForReading(const std::string& name);
 
 }  // namespace plotix

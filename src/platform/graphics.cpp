@@ -108,12 +108,69 @@ struct Painter {
 
 uint8_t Mask(const Graphics& g, int colour) { return static_cast<uint8_t>(colour & g.highest); }
 
+// PutImage of an image that lies wholly inside the clip rectangle: the same
+// writes as Painter::Put, row by row.
+template <Op op>
+bool PutVisibleImage(uint8_t* row, long width, const Image& img, uint8_t highest) {
+  // Everything in locals: the byte stores would otherwise make the compiler
+  // reload every field after each pixel.
+  const long w = img.width, h = img.height;
+  const uint8_t* src = img.pixels.data();
+  bool changed = false;
+  for (long r = 0; r < h; ++r, row += width) {
+    for (long c = 0; c < w; ++c) {
+      const uint8_t value = static_cast<uint8_t>(*src++ & highest);
+      uint8_t v = value;
+      if constexpr (op == Op::Xor) v = static_cast<uint8_t>(row[c] ^ value);
+      if constexpr (op == Op::Or) v = static_cast<uint8_t>(row[c] | value);
+      if constexpr (op == Op::And) v = static_cast<uint8_t>(row[c] & value);
+      if constexpr (op == Op::Not) v = static_cast<uint8_t>(~value & highest);
+      changed = changed || v != row[c];
+      row[c] = v;
+    }
+  }
+  return changed;
+}
+
 Op LineOp(const Graphics& g) { return g.writeMode == XorPut ? Op::Xor : Op::Copy; }
+
+// A copy-mode line whose ends are both visible (so every pixel is): the
+// same Bresenham walk as PaintLine without per-pixel clipping. Notes' strokes
+// take this path.
+void PaintVisibleCopyLine(Painter& p, long x1, long y1, long x2, long y2, uint8_t colour) {
+  const long dx = std::labs(x2 - x1), dy = -std::labs(y2 - y1);
+  const long sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+  const long width = p.g.width;
+  long err = dx + dy;
+  uint8_t* at = p.g.frame.data() + (y1 + p.oy) * width + (x1 + p.ox);
+  bool changed = false;
+  for (;;) {
+    changed = changed || *at != colour;
+    *at = colour;
+    if (x1 == x2 && y1 == y2) break;
+    const long e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x1 += sx;
+      at += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y1 += sy;
+      at += sy * width;
+    }
+  }
+  if (changed) p.changed = true;
+}
 
 // A standard integer (Bresenham) line, end points included, every pixel
 // visited exactly once.
 void PaintLine(Painter& p, long x1, long y1, long x2, long y2, uint8_t colour, Op op) {
   if (!p.Touches(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2))) return;
+  if (op == Op::Copy && p.Visible(x1, y1) && p.Visible(x2, y2)) {
+    PaintVisibleCopyLine(p, x1, y1, x2, y2, Mask(p.g, colour));
+    return;
+  }
   long dx = std::labs(x2 - x1), dy = -std::labs(y2 - y1);
   long sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
   long err = dx + dy;
@@ -324,7 +381,16 @@ void ClearViewPort(Graphics& g) {
   p.clip.y1 = std::max(0, g.view.y1);
   p.clip.x2 = std::min(g.width - 1, g.view.x2);
   p.clip.y2 = std::min(g.height - 1, g.view.y2);
-  FillBox(p, 0, 0, g.view.x2 - g.view.x1, g.view.y2 - g.view.y1, 0);
+  const Rect box = p.clip;
+  const long width = g.width;
+  uint8_t* frame = g.frame.data();
+  bool changed = false;
+  for (long y = box.y1; y <= box.y2; ++y) {
+    uint8_t* row = frame + y * width;
+    for (long x = box.x1; x <= box.x2; ++x) changed = changed || row[x] != 0;
+    if (box.x2 >= box.x1) std::fill(row + box.x1, row + box.x2 + 1, uint8_t{0});
+  }
+  p.changed = changed;
 }
 
 void ClearDevice(Graphics& g) {
@@ -442,6 +508,23 @@ void PutImage(Graphics& g, int x, int y, const Image& img, int mode) {
     case 3: op = Op::And; break;
     case NotPut: op = Op::Not; break;
     default: break;
+  }
+  const Rect clip = ClipRect(g);
+  const long ax = static_cast<long>(x) + g.view.x1, ay = static_cast<long>(y) + g.view.y1;
+  if (ax >= clip.x1 && ay >= clip.y1 && ax + img.width - 1 <= clip.x2 && ay + img.height - 1 <= clip.y2) {
+    // Wholly visible, as the pixel blocks of the Canvas always are: no
+    // per-pixel clipping.
+    uint8_t* at = g.frame.data() + ay * g.width + ax;
+    bool changed = false;
+    switch (op) {
+      case Op::Copy: changed = PutVisibleImage<Op::Copy>(at, g.width, img, g.highest); break;
+      case Op::Xor: changed = PutVisibleImage<Op::Xor>(at, g.width, img, g.highest); break;
+      case Op::Or: changed = PutVisibleImage<Op::Or>(at, g.width, img, g.highest); break;
+      case Op::And: changed = PutVisibleImage<Op::And>(at, g.width, img, g.highest); break;
+      case Op::Not: changed = PutVisibleImage<Op::Not>(at, g.width, img, g.highest); break;
+    }
+    if (changed) ++g.generation;
+    return;
   }
   Painter p(g);
   if (!p.Touches(x, y, static_cast<long>(x) + img.width - 1, static_cast<long>(y) + img.height - 1)) return;

@@ -98,23 +98,21 @@ void CountMouseEvent(Host& h, const ReplayEvent& e) {
   }
 }
 
-// True when the keyboard poll sees the same script mouse event at the head
-// as at its previous pass, and the loop read the mouse in between without
-// taking it: the loop does not read that kind of event.
-bool MouseEventStalled(Host& h) {
-  const std::size_t at = h.replay->next;
-  const bool stalled = at == h.stalledEvent && h.mouseReadSincePoll;
-  h.stalledEvent = at;
-  h.mouseReadSincePoll = false;
-  return stalled;
-}
-
 int TakeKey(Host& h, const std::vector<int>& bytes) {
   ReplayEvent e;
   e.bytes = bytes;
   Record(h, e);
   h.pendingKeys.assign(bytes.begin() + 1, bytes.end());
   return bytes.front();
+}
+
+// A scripted mouse event is handed to a mouse poll only after the keyboard
+// has been polled since the previous event was taken. At human speed many
+// passes lie between two events, so the motion or click that follows a key
+// (or another mouse event) is seen at a later pass, not by the poll that
+// comes right after it in the same pass.
+bool MouseEventDue(const Host& h) {
+  return h.keyPollSinceTake && h.replay->next < h.replay->events.size();
 }
 
 int16_t ClampMickeys(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
@@ -211,20 +209,20 @@ bool HostKeyWaiting(Host& h, const Graphics& g) {
   if (h.replay) {
     PumpDevices(h, 0);  // for the close button and exposures
     const ReplayEvent* e = NextEvent(h);
-    if (!e) {
-      h.stalledEvent = ~std::size_t{0};  // a new script starts afresh
-      throw ReplayFinished();
+    if (!e) throw ReplayFinished();
+    if (e->kind != ReplayEvent::Key) {
+      if (h.keyPollSinceTake && h.dueMouseEvent == h.replay->next) {
+        // A whole pass went by and no mouse poll took this event (the arc
+        // entry does not read the right button): the driver counts it, to
+        // be read whenever the program asks, and the script goes on.
+        CountMouseEvent(h, *e);
+        ++h.replay->next;
+        h.keyPollSinceTake = false;
+        return false;
+      }
+      h.dueMouseEvent = h.replay->next;
     }
-    if (e->kind == ReplayEvent::Key) h.mouseReadSincePoll = false;
-    else if (MouseEventStalled(h)) {
-      // A loop that does not read this mouse event (AddArc does not read
-      // the right button) would wait for it for ever. A real driver counts
-      // it in the background, and so does this one: it is taken at the
-      // next read of its counters.
-      CountMouseEvent(h, *e);
-      ++h.replay->next;
-      return false;
-    }
+    h.keyPollSinceTake = true;
     return e->kind == ReplayEvent::Key;
   }
   if (!h.queuedKeys.empty()) return true;
@@ -253,6 +251,7 @@ int HostReadKey(Host& h, const Graphics& g) {
       if (!next) throw ReplayFinished();
       const ReplayEvent e = *next;
       ++h.replay->next;
+      h.keyPollSinceTake = false;
       if (e.kind == ReplayEvent::Key) return TakeKey(h, e.bytes);
       CountMouseEvent(h, e);  // read by the next mouse poll
       continue;
@@ -274,9 +273,10 @@ void HostMouseMotion(Host& h, const Graphics&, int16_t& dx, int16_t& dy) {
   CheckTerminated();
   if (h.replay) {
     Replay& r = *h.replay;
-    h.mouseReadSincePoll = true;
-    if (r.next < r.events.size() && r.events[r.next].kind == ReplayEvent::Move)
+    if (MouseEventDue(h) && r.events[r.next].kind == ReplayEvent::Move) {
       CountMouseEvent(h, r.events[r.next++]);
+      h.keyPollSinceTake = false;
+    }
   } else if (NowMs() - h.lastPumpMs > 1) {
     PumpDevices(h, 0);  // unless the keyboard poll of this pass just did
   }
@@ -297,10 +297,11 @@ int HostMousePresses(Host& h, const Graphics&, int button) {
   if (button != 0 && button != 1) return 0;
   if (h.replay) {
     Replay& r = *h.replay;
-    h.mouseReadSincePoll = true;
-    if (r.next < r.events.size() && r.events[r.next].kind == ReplayEvent::Click &&
-        r.events[r.next].button == button)
+    if (MouseEventDue(h) && r.events[r.next].kind == ReplayEvent::Click &&
+        r.events[r.next].button == button) {
       CountMouseEvent(h, r.events[r.next++]);
+      h.keyPollSinceTake = false;
+    }
   }
   const int n = h.presses[button];
   h.presses[button] = 0;

@@ -44,6 +44,8 @@ struct Host {
   int pixelRemX = 0, pixelRemY = 0; // framebuffer pixels not yet a whole mickey
   int presses[2] = {0, 0};          // left, right
   bool closeRequested = false;
+  bool keyPollSinceTake = true;     // replay: the keyboard was polled since the last event was taken
+  std::size_t dueMouseEvent = ~std::size_t{0};  // replay: the mouse event a keyboard poll last found next
   uint64_t presentedGeneration = ~0ull;
   int64_t lastPresentMs = 0;
   int64_t lastFigureMs = -1000000;
@@ -54,8 +56,6 @@ struct Host {
   std::vector<uint8_t> shownFrame;  // the frame the window shows
   bool inputSinceCheck = false;     // a device event arrived since that comparison
   std::string recordText;           // events taken, in script form (--record)
-  std::size_t stalledEvent = ~std::size_t{0};  // script mouse event the keyboard poll saw last
-  bool mouseReadSincePoll = false;  // a mouse read came after that poll (and left the event)
   Host();
   ~Host();
   Host(const Host&) = delete;

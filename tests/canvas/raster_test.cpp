@@ -38,7 +38,10 @@ Pixels Arc(CalcPoint c, int16_t r, double s, double e) {
 TEST(RoundHalfAway, RoundsHalvesAwayFromZeroAndStaysDefined) {
   struct Case { double v; long r; };
   for (Case c : {Case{0.5, 1}, Case{-0.5, -1}, Case{1.49, 1}, Case{2.5, 3}, Case{-2.5, -3},
-                 Case{-0.49, 0}, Case{NaN, 0}})
+                 Case{-0.49, 0}, Case{NaN, 0},
+                 // the largest double below a half, and halves of large odd numbers
+                 Case{0.49999999999999994, 0}, Case{-0.49999999999999994, 0},
+                 Case{562949953421311.5, 562949953421312}, Case{-1e15, -1000000000000000}})
     EXPECT_EQ(RoundHalfAway(c.v), c.r) << c.v;
   EXPECT_GT(RoundHalfAway(Inf), 1000000);
   EXPECT_LT(RoundHalfAway(-Inf), -1000000);

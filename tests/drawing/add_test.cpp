@@ -294,5 +294,30 @@ TEST(AddDot, FillsTheHeapUntilMemoryFull) {
   EXPECT_EQ(HeapLargestFree(p.heap), free);
 }
 
+// The real program: keys select the modes, Enter enters a line and an arc,
+// "r" redraws; the screenshot shows every pixel of both.
+TEST(AddEndToEnd, LineAndArcByKeysThenRedraw) {
+  test::RunSetup run;
+  run.script = "key l\nkey Enter\n" + Repeat("key Right", 4) + "key Enter\n" +  // (66,33)-(70,33)
+                "key a\nkey Enter\n" + Repeat("key Right", 5) + "key Enter\nkey Enter\n" +
+                "key r\n" + Repeat("key Up", 45);  // the cursor off the Canvas
+  test::RunResult r = test::RunPlotix(run);
+  ASSERT_EQ(r.exitCode, 3) << r.err;  // the script ran out
+  std::vector<std::string> shown = test::Messages(r.trace);
+  for (const char* m : {"66, 33", "70, 33", "(70, 33) 5, 6.2832, 12.5664"})
+    EXPECT_NE(std::find(shown.begin(), shown.end(), m), shown.end()) << m;
+  EXPECT_NE(r.trace.find("command: Add Arc"), std::string::npos);
+  test::PngImage shot;
+  ASSERT_TRUE(test::ReadPng(r.dir + "/shot.png", shot));
+  const int x0 = (shot.width - 1) / 2 - 131, y0 = (shot.height - 1) / 2 - 64;
+  PixelSet expected = LinePixelSet({66, 33}, {70, 33});
+  ArcPixels({70, 33}, 5, 2 * Pi, 4 * Pi, [&](CalcPoint c) { expected.emplace(c.x, c.y); });
+  PixelSet lit;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 131; ++x)
+      if (shot.At(x0 + 2 * x, y0 + 2 * y) != 0) lit.emplace(x, y);
+  EXPECT_EQ(lit, expected);
+}
+
 }  // namespace
 }  // namespace plotix

@@ -23,7 +23,7 @@ bool InOrder(const std::vector<std::string>& shown, const std::vector<std::strin
 }
 
 TEST(EditEndToEnd, DeleteCopyAndUndoByKeysAndRightButton) {
-  RunSpec run;
+  RunSetup run;
   run.script = "key d\nkey Enter\n" + Repeat("key Right", 2) + "key Enter\n"  // dots 66,33 68,33
                 "key D\nkey Left\nkey Enter\n"        // both at distance 1: the first goes
                 "key Backspace\nkey Backspace\nkey Backspace\n"
@@ -41,7 +41,7 @@ TEST(EditEndToEnd, DeleteCopyAndUndoByKeysAndRightButton) {
 }
 
 TEST(EditEndToEnd, RightButtonCancelsTheSelectionWithoutUndoing) {
-  RunSpec run;
+  RunSetup run;
   run.script = "key d\nkey Enter\nkey m\nkey Enter\n" + Repeat("key Right", 4) + "click right\n" +
                 "key Backspace\n";
   RunResult r = RunPlotix(run);

@@ -12,23 +12,23 @@ namespace plotix {
 namespace {
 
 using test::RunPlotix;
-using test::RunSpec;
+using test::RunSetup;
 
-RunSpec Input(const std::string& script, std::vector<std::string> args = {}) {
-  RunSpec s;
+RunSetup Input(const std::string& script, std::vector<std::string> args = {}) {
+  RunSetup s;
   s.script = script;
   s.args = std::move(args);
   return s;
 }
 
-RunSpec WithOpt(const std::string& opt) {
-  RunSpec s;
+RunSetup WithOpt(const std::string& opt) {
+  RunSetup s;
   s.opt = opt;
   return s;
 }
 
-RunSpec WithoutOpt() {
-  RunSpec s;
+RunSetup WithoutOpt() {
+  RunSetup s;
   s.writeOpt = false;
   return s;
 }
@@ -38,7 +38,7 @@ bool Contains(const std::string& hay, const std::string& needle) { return hay.fi
 TEST(Spine, ExitCodes) {
   struct Case {
     const char* name;
-    RunSpec spec;
+    RunSetup setup;
     int code;
     const char* stderrHas;
   } cases[] = {
@@ -53,7 +53,7 @@ TEST(Spine, ExitCodes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto r = RunPlotix(c.spec);
+    auto r = RunPlotix(c.setup);
     EXPECT_EQ(r.exitCode, c.code) << r.err;
     EXPECT_TRUE(Contains(r.err, c.stderrHas)) << r.err;
   }
@@ -88,7 +88,7 @@ TEST(Spine, MousePollsAfterEachPass) {
       {"CountedDuringPrompt", "key q\nmove 5 -1\nclick left\nkey n\nkey Enter\n", 3,
        {"Really Quit? (y/n) _", "Really Quit? (y/n) n_", "71, 32"}},
       // The mouse is still polled in the pass that confirmed Quit.
-      {"PolledAfterQuit", "key q\nkey y\nkey Enter\nmove 1 0\nclick left\n", 0,
+      {"PolledAfterQuit", "key q\nkey y\nmove 1 0\nclick left\nkey Enter\n", 0,
        {"Really Quit? (y/n) _", "Really Quit? (y/n) y_", "67, 33"}},
   };
   for (const Case& c : cases) {

@@ -8,15 +8,7 @@ for tool in Xvfb xdotool xwininfo import compare convert; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
 
-work=$(mktemp -d)
-xvfb_pid=""
-prog_pid=""
-cleanup() {
-  [ -n "$prog_pid" ] && kill "$prog_pid" 2>/dev/null && wait "$prog_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/xvfb.sh"
 fail() {
   echo "FAIL: $*"
   [ -f "$work/win/trace.txt" ] && { echo "--- trace"; cat "$work/win/trace.txt"; }
@@ -33,12 +25,7 @@ wait_for() {
   return 1
 }
 
-# Xvfb picks a free display number itself and tells it on a descriptor.
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1600x1200x24 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-wait_for test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+start_xvfb || fail "Xvfb did not start"
 
 mkdir "$work/win" "$work/head"
 for dir in win head; do printf '0\n/bin/sh\n/bin/true\n\n' >"$work/$dir/PLOTIX.opt"; done
@@ -94,4 +81,18 @@ wait "$prog_pid"
 rc=$?
 prog_pid=""
 [ "$rc" -eq 0 ] || fail "the editor ended with $rc, expected 0"
-echo "ok: key path, Quit and window contents (scale $scale)"
+
+# A terminating signal ends the windowed editor cleanly, screenshot written
+# (SDL must not turn it into a close request, which would wait for an answer).
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+  "$exe" --screenshot term.png </dev/null >out.txt 2>err.txt &
+prog_pid=$!
+wait_for find_window || fail "no PLOTIX window for the signal run"
+kill -TERM "$prog_pid"
+wait_for exited || fail "the editor did not end on SIGTERM"
+wait "$prog_pid"
+rc=$?
+prog_pid=""
+[ "$rc" -eq 143 ] || fail "SIGTERM ended the editor with $rc, expected 143"
+[ -s term.png ] || fail "no screenshot after SIGTERM"
+echo "ok: key path, Quit, window contents (scale $scale) and SIGTERM"

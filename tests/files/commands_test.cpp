@@ -16,7 +16,7 @@ namespace {
 using test::Messages;
 using test::RunPlotix;
 using test::RunResult;
-using test::RunSpec;
+using test::RunSetup;
 
 const std::string Recorder = test::ReadFile(PLOTIX_SOURCE_DIR "/tests/files/record-args.sh");
 const std::string Header = "%%HP:T(3)A(D)F(.);\\<< ERASE { #0 #0 } PVIEW 7 FREEZE RAD \r\n";
@@ -29,13 +29,13 @@ const std::string Example =
     "\\>>\r\n";
 
 // A run whose transfer program and shell are the recording stand-in.
-RunSpec WithRecorder(const std::string& script) {
-  RunSpec spec;
-  spec.script = script;
-  spec.opt = "0\n./rec\n./rec\n\n";
-  spec.files["rec"] = Recorder;
-  spec.executables = {"rec"};
-  return spec;
+RunSetup WithRecorder(const std::string& script) {
+  RunSetup setup;
+  setup.script = script;
+  setup.opt = "0\n./rec\n./rec\n\n";
+  setup.files["rec"] = Recorder;
+  setup.executables = {"rec"};
+  return setup;
 }
 
 bool Shown(const RunResult& r, const std::string& text) {
@@ -69,9 +69,9 @@ TEST(Download, SendsTheSavedNameAsOneArgument) {
 
 TEST(Download, CommandTailIsCutTo126Characters) {
   const std::string name(120, 'n');
-  RunSpec spec = WithRecorder("key t\n" + Typed(name));
-  spec.files[name] = Example;
-  RunResult r = RunPlotix(spec);
+  RunSetup setup = WithRecorder("key t\n" + Typed(name));
+  setup.files[name] = Example;
+  RunResult r = RunPlotix(setup);
   EXPECT_EQ(r.File("arg.txt"), "take plotix.ini, send " + name.substr(0, 104));
 }
 
@@ -87,12 +87,12 @@ TEST(Download, MissingTransferProgramGivesDosErrorAndTheScreenBack) {
   // The same drawing with and without the failed download: once the lines
   // are blanked by an unlisted key, the screens are the same.
   const std::string draw = "key d\nkey Enter\nkey s\n" + Typed("p.48");
-  RunSpec with;
+  RunSetup with;
   with.opt = "0\n/bin/sh\n./no-such-kermit\n\n";
   with.script = draw + "key t\nkey Enter\nkey x\n";
   RunResult a = RunPlotix(with);
   EXPECT_TRUE(Shown(a, "DOS ERROR - 2")) << a.trace;
-  RunSpec without = with;
+  RunSetup without = with;
   without.script = draw + "key x\n";
   RunResult b = RunPlotix(without);
   test::PngImage sa, sb;
@@ -142,10 +142,10 @@ TEST(Shell, OnlyYStartsItWithNoArgument) {
 }
 
 TEST(SaveAndGet, FileReadBackIsSavedUnchanged) {
-  RunSpec spec;
-  spec.files["in.48"] = Example;
-  spec.script = "key g\n" + Typed("in.48") + "key s\n" + Erase(5) + Typed("out.48");
-  RunResult r = RunPlotix(spec);
+  RunSetup setup;
+  setup.files["in.48"] = Example;
+  setup.script = "key g\n" + Typed("in.48") + "key s\n" + Erase(5) + Typed("out.48");
+  RunResult r = RunPlotix(setup);
   EXPECT_TRUE(Shown(r, "File in.48 loaded.")) << r.trace;
   EXPECT_EQ(r.File("out.48"), Example);
 }
@@ -163,9 +163,9 @@ TEST(SaveAndGet, Failures) {
       {"key g\n" + Typed("."), "File Not Found"},
   };
   for (const auto& c : cases) {
-    RunSpec spec;
-    spec.script = c.script;
-    RunResult r = RunPlotix(spec);
+    RunSetup setup;
+    setup.script = c.script;
+    RunResult r = RunPlotix(setup);
     EXPECT_TRUE(Shown(r, c.message)) << c.script << r.trace;
   }
 }
@@ -177,12 +177,12 @@ TEST(SaveAndGet, ClearingQuestionKeepsOrReplacesTheDrawing) {
   } cases[] = {{"y", true}, {"Y", true}, {"yes", false}, {"n", false}};
   const std::string dot = Header + "{ #1 #1 } PIXON\r\n\\>>\r\n";
   for (const auto& c : cases) {
-    RunSpec spec;
-    spec.files["in.48"] = Example;
-    spec.files["dot.48"] = dot;
-    spec.script = "key g\n" + Typed("in.48") + "key g\n" + Erase(5) + Typed("dot.48") +
+    RunSetup setup;
+    setup.files["in.48"] = Example;
+    setup.files["dot.48"] = dot;
+    setup.script = "key g\n" + Typed("in.48") + "key g\n" + Erase(5) + Typed("dot.48") +
                   Typed(c.answer) + "key s\n" + Erase(6) + Typed("out");
-    RunResult r = RunPlotix(spec);
+    RunResult r = RunPlotix(setup);
     EXPECT_EQ(r.File("out"), c.replaced ? dot : Example) << c.answer << r.trace;
   }
 }

@@ -85,13 +85,18 @@ TEST(SafeSave, DirectoryWithoutRoomForATempFileWritesInPlace) {
   EXPECT_EQ(ReadFile(name), "new");
 }
 
-TEST(OpenForReading, RejectsMissingFilesAndDirectories) {
+TEST(OpenForReading, TakesOnlyRegularFiles) {
   std::string dir = MakeScratchDir();
   WriteFile(dir + "/f", "abc");
   EXPECT_NE(OpenForReading(dir + "/f"), nullptr);
   EXPECT_EQ(OpenForReading(dir + "/missing"), nullptr);
   EXPECT_EQ(OpenForReading(dir), nullptr);
   EXPECT_EQ(OpenForReading(""), nullptr);
+  // A device never ends (Get would read forever after clearing the drawing)
+  // and a pipe without a writer blocks the open.
+  EXPECT_EQ(OpenForReading("/dev/zero"), nullptr);
+  ASSERT_EQ(mkfifo((dir + "/pipe").c_str(), 0600), 0);
+  EXPECT_EQ(OpenForReading(dir + "/pipe"), nullptr);
 }
 
 }  // namespace

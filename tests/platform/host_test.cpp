@@ -39,16 +39,34 @@ TEST(HostReplay, EachEventWaitsUntilTheOneBeforeIsTaken) {
   EXPECT_TRUE(s.Waiting());
   EXPECT_EQ(s.Motion(), std::make_pair(0, 0));  // the key comes first
   EXPECT_EQ(s.Read(), 'a');
+  // The motion after the key is not seen by the mouse poll of the same pass.
+  EXPECT_EQ(s.Motion(), std::make_pair(0, 0));
   EXPECT_FALSE(s.Waiting());  // a mouse event is next
   EXPECT_FALSE(s.Waiting());
   EXPECT_EQ(s.Presses(1), 0);  // motion comes before the clicks
   EXPECT_EQ(s.Motion(), std::make_pair(3, -2));
+  EXPECT_EQ(s.Presses(1), 0);  // the click waits for the next pass
+  EXPECT_FALSE(s.Waiting());
   EXPECT_EQ(s.Motion(), std::make_pair(0, 0));
   EXPECT_EQ(s.Presses(0), 0);  // the right click is next
   EXPECT_EQ(s.Presses(1), 2);
+  EXPECT_FALSE(s.Waiting());
   EXPECT_EQ(s.Presses(0), 1);
   EXPECT_TRUE(s.Waiting());
   EXPECT_EQ(s.Read(), 'b');
+}
+
+// The arc entry polls the keyboard, the left button and the motion, never the
+// right button: a right click in its script must not stall the replay.
+TEST(HostReplay, AMouseEventNoPollTakesIsCountedAfterAWholePass) {
+  ScriptedHost s("click right\nkey x");
+  EXPECT_FALSE(s.Waiting());
+  EXPECT_EQ(s.Presses(0), 0);
+  EXPECT_EQ(s.Motion(), std::make_pair(0, 0));
+  EXPECT_FALSE(s.Waiting());  // the driver counts the click now
+  EXPECT_TRUE(s.Waiting());
+  EXPECT_EQ(s.Read(), 'x');
+  EXPECT_EQ(s.Presses(1), 1);
 }
 
 TEST(HostReplay, ExtendedKeysComeAsZeroThenScanCode) {
@@ -94,8 +112,11 @@ TEST(HostRecord, TakenEventsAreWrittenAsAScriptThatReplaysTheSame) {
   for (int i = 0; i < 2; ++i) s.Read();
   s.Read();
   s.Read();
+  EXPECT_FALSE(s.Waiting());
   EXPECT_EQ(s.Motion(), std::make_pair(1, 2));
+  EXPECT_FALSE(s.Waiting());
   EXPECT_EQ(s.Motion(), std::make_pair(3, 4));
+  EXPECT_FALSE(s.Waiting());
   EXPECT_EQ(s.Presses(1), 0);  // nothing taken, nothing recorded
   EXPECT_EQ(s.Presses(0), 2);
   EXPECT_EQ(s.Read(), 13);
@@ -206,3 +227,28 @@ TEST(HostPng, FrameRgbScalesThroughThePalette) {
 
 }  // namespace
 }  // namespace plotix
+
+namespace plotix::test {
+namespace {
+
+TEST(HostRecordRun, ARecordedSessionReplaysToTheSameScreen) {
+  RunSetup first;
+  first.script =
+      "move 4 -3\nkey l\nkey Enter\nmove 12 5\nkey Right\nclick left\n"
+      "key d\nmove -6 2\nclick left 3\ntext x\nkey Enter\nclick right\nmove 1 1\n";
+  first.args = {"--record", "record.txt"};
+  const RunResult a = RunPlotix(first);
+  ASSERT_EQ(a.exitCode, 3) << a.err;
+  const std::string record = a.File("record.txt");
+  ASSERT_FALSE(record.empty());
+
+  RunSetup second;
+  second.script = record;
+  const RunResult b = RunPlotix(second);
+  EXPECT_EQ(b.exitCode, 3) << b.err;
+  EXPECT_EQ(b.trace, a.trace);
+  EXPECT_EQ(b.File("shot.png"), a.File("shot.png"));
+}
+
+}  // namespace
+}  // namespace plotix::test

@@ -72,17 +72,17 @@ static std::string Quote(const std::string& s) {
   return q + "'";
 }
 
-RunResult RunPlotix(const RunSpec& spec) {
+RunResult RunPlotix(const RunSetup& setup) {
   RunResult r;
   r.dir = MakeScratchDir();
-  if (spec.writeOpt) WriteFile(r.dir + "/PLOTIX.opt", spec.opt);
-  for (const auto& [name, bytes] : spec.files) WriteFile(r.dir + "/" + name, bytes);
-  for (const auto& name : spec.executables) chmod((r.dir + "/" + name).c_str(), 0755);
-  WriteFile(r.dir + "/script.txt", spec.script);
+  if (setup.writeOpt) WriteFile(r.dir + "/PLOTIX.opt", setup.opt);
+  for (const auto& [name, bytes] : setup.files) WriteFile(r.dir + "/" + name, bytes);
+  for (const auto& name : setup.executables) chmod((r.dir + "/" + name).c_str(), 0755);
+  WriteFile(r.dir + "/script.txt", setup.script);
   std::string cmd = "cd " + Quote(r.dir) + " && timeout 120 " + Quote(PLOTIX_EXE);
-  if (spec.headless) cmd += " --headless";
+  if (setup.headless) cmd += " --headless";
   cmd += " --replay script.txt --trace trace.txt --screenshot shot.png";
-  for (const auto& a : spec.args) cmd += " " + Quote(a);
+  for (const auto& a : setup.args) cmd += " " + Quote(a);
   cmd += " </dev/null >stdout.txt 2>stderr.txt";
   int status = std::system(cmd.c_str());
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

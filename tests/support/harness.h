@@ -25,7 +25,7 @@ struct TestProgram {
   Program& p() { return *program; }
 };
 
-struct RunSpec {
+struct RunSetup {
   std::string script;                              // the replay script
   std::string opt = "0\n/bin/sh\n/bin/true\n\n";   // PLOTIX.opt; empty string = no file
   bool writeOpt = true;
@@ -46,7 +46,7 @@ struct RunResult {
 
 // Run build/plotix --headless --replay script --trace trace.txt
 // --screenshot shot.png in a fresh directory.
-RunResult RunPlotix(const RunSpec& spec);
+RunResult RunPlotix(const RunSetup& setup);
 
 struct PngImage {
   int width = 0, height = 0;

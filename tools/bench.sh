@@ -1,0 +1,112 @@
+#!/bin/bash
+# Builds PLOTIX with the benchmarks and prints one table: each figure of the
+# editor beside its practical limit.
+#   - idle CPU over 10 s in a real window under Xvfb, time to the first frame
+#     and resident memory, beside a minimal SDL2 program (bench/idle.sh);
+#   - RedrawAll, GetCommand and SaveCommand on a drawing that fills the heap
+#     (bench/store_bench.cpp), beside cp of the saved file;
+#   - plotix --render of that drawing beside ImageMagick drawing the same
+#     primitives from an MVG file (bench/bench_data.cpp).
+# Usage: tools/bench.sh [BUILD_DIR]   (default build-bench)
+# IMAGEMAGICK=/path/to/convert picks the ImageMagick program by hand.
+set -u
+cd "$(dirname "$0")/.."
+source_dir=$(pwd)
+build=${1:-build-bench}
+jobs=$(nproc 2>/dev/null || echo 2)
+
+echo "building in $build ..." >&2
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOTIX_BENCH=ON >/dev/null || exit 1
+cmake --build "$build" -j "$jobs" --target plotix minimal_sdl plotix_bench plotix_benchdata >/dev/null || exit 1
+build=$(realpath "$build")
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The real ImageMagick: Debian's program, recognised by its version text
+# (another program of the same name may stand first on PATH).
+imagemagick=""
+for candidate in ${IMAGEMAGICK:-} /usr/bin/magick /usr/bin/convert; do
+  [ -x "$candidate" ] || continue
+  if "$candidate" -version 2>/dev/null | head -n1 | grep -q '^Version: ImageMagick'; then
+    imagemagick=$candidate
+    break
+  fi
+done
+
+now_ns() { date +%s%N; }
+# ms_per_run N COMMAND...: the mean wall time of N runs, in ms.
+ms_per_run() {
+  local n=$1 t0 t1
+  shift
+  t0=$(now_ns)
+  for _ in $(seq "$n"); do "$@" >/dev/null 2>&1 || return 1; done
+  t1=$(now_ns)
+  awk -v d=$((t1 - t0)) -v n="$n" 'BEGIN { printf "%.3f", d / n / 1e6 }'
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.3g", a / b; else print "-" }'; }
+row() { printf '%-30s %12s  %-30s %12s %8s  %s\n' "$@"; }
+
+# The drawing that fills the heap, saved with the editor's own writer.
+echo "making the full-heap drawing ..." >&2
+counts=$("$build/bench/plotix_benchdata" fill "$work/full.hp" 2>/dev/null) || exit 1
+"$build/bench/plotix_benchdata" mvg "$work/full.hp" "$work/full.mvg" 2>/dev/null || exit 1
+grep -v -e '^text ' -e '^font' "$work/full.mvg" >"$work/notext.mvg"
+bytes=$(wc -c <"$work/full.hp")
+
+echo "running the in-process benchmarks ..." >&2
+"$build/bench/plotix_bench" --benchmark_format=json 2>/dev/null >"$work/bench.json" || exit 1
+# The mean real time of one benchmark in ms, from Google Benchmark's JSON
+# (one "key": value per line).
+bench_ms() {
+  awk -v name="$1" '
+    /"name":/ { gsub(/[",]/, "", $2); cur = $2 }
+    cur == name && /"real_time":/ { gsub(/,/, "", $2); t = $2 }
+    cur == name && /"time_unit":/ { gsub(/[",]/, "", $2); u = $2 }
+    END {
+      if (u == "ns") t /= 1e6; else if (u == "us") t /= 1e3; else if (u == "s") t *= 1e3
+      printf "%.4f", t }' "$work/bench.json"
+}
+redraw=$(bench_ms BM_RedrawAllFullHeap)
+save=$(bench_ms BM_SaveCommandFullHeap)
+text=$(bench_ms BM_DrawingFileTextFullHeap)
+get=$(bench_ms BM_GetCommandFullHeap)
+append=$(bench_ms BM_AppendDotFullHeap)
+cp_ms=$(ms_per_run 200 cp "$work/full.hp" "$work/copy.hp")
+
+echo "rendering ..." >&2
+render=$(ms_per_run 20 "$build/plotix" --render "$work/full.hp" "$work/plotix.png")
+magick_all="-"
+magick_notext="-"
+if [ -n "$imagemagick" ]; then
+  magick_all=$(ms_per_run 3 "$imagemagick" -size 262x128 "mvg:$work/full.mvg" "$work/magick.png")
+  magick_notext=$(ms_per_run 10 "$imagemagick" -size 262x128 "mvg:$work/notext.mvg" "$work/magick2.png")
+fi
+
+echo "measuring the windows under Xvfb (about 25 s) ..." >&2
+idle=$(bash "$source_dir/bench/idle.sh" --raw "$build") || idle=""
+field() { echo "$idle" | awk -v name="$1" -v col="$2" '$1 == name { v = $col } END { print (v == "" ? "-" : v) }'; }
+
+echo
+echo "PLOTIX figures; drawing: $counts, $bytes bytes"
+row "figure" "plotix" "practical limit" "limit" "ratio" "target"
+idle_pct=$(field plotix 5)
+idle_verdict=$(awk -v v="$idle_pct" 'BEGIN { if (v == "-") print "< 1 %: not measured"; else if (v < 1) print "< 1 %: met"; else print "< 1 %: MISSED" }')
+row "idle CPU in a window (% core)" "$idle_pct" "minimal SDL2 window" "$(field minimal_sdl 5)" "-" "$idle_verdict"
+row "start to first frame (ms)" "$(field plotix 3)" "minimal SDL2 window" "$(field minimal_sdl 3)" \
+  "$(ratio "$(field plotix 3)" "$(field minimal_sdl 3)")" ""
+row "start to window (ms)" "$(field plotix 2)" "minimal SDL2 window" "$(field minimal_sdl 2)" \
+  "$(ratio "$(field plotix 2)" "$(field minimal_sdl 2)")" ""
+row "VmHWM in a window (kB)" "$(field plotix 6)" "minimal SDL2 window" "$(field minimal_sdl 6)" \
+  "$(ratio "$(field plotix 6)" "$(field minimal_sdl 6)")" ""
+row "VmRSS in a window (kB)" "$(field plotix 7)" "minimal SDL2 window" "$(field minimal_sdl 7)" \
+  "$(ratio "$(field plotix 7)" "$(field minimal_sdl 7)")" ""
+row "RedrawAll, full heap (ms)" "$redraw" "cp of the file" "$cp_ms" "$(ratio "$redraw" "$cp_ms")" ""
+row "GetCommand, full heap (ms)" "$get" "cp of the file" "$cp_ms" "$(ratio "$get" "$cp_ms")" ""
+row "SaveCommand, full heap (ms)" "$save" "cp of the file" "$cp_ms" "$(ratio "$save" "$cp_ms")" ""
+row "  file text alone (ms)" "$text" "cp of the file" "$cp_ms" "$(ratio "$text" "$cp_ms")" ""
+row "append a dot, full heap (us)" "$(awk -v a="$append" 'BEGIN { printf "%.2f", a * 1000 }')" "" "" "" ""
+row "--render to PNG (ms)" "$render" "ImageMagick, same MVG" "$magick_all" "$(ratio "$render" "$magick_all")" ""
+row "  without the notes (ms)" "" "ImageMagick, no text" "$magick_notext" "$(ratio "$render" "$magick_notext")" ""
+[ -n "$idle" ] || echo "(no window figures: bench/idle.sh needs Xvfb, xdotool and xwd)"
+[ -n "$imagemagick" ] || echo "(no ImageMagick found: install Debian's imagemagick or set IMAGEMAGICK)"
