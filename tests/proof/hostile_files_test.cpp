@@ -140,8 +140,9 @@ TEST(HostileRead, HugeAndBinaryFilesEndInBoundedTimeAndMemory) {
     }
     EXPECT_TRUE(Shown(o.trace, "Save Complete")) << c.what;
     if (c.kind == 1) {
-      // Told once, not once for every line that found the heap full.
-      EXPECT_EQ(std::count(m.begin(), m.end(), "Memory FULL !!"), 1);
+      // Told when the heap first refused and by the test after reading, not
+      // once for every line that found the heap full.
+      EXPECT_EQ(std::count(m.begin(), m.end(), "Memory FULL !!"), 2);
       // What was kept is the first dots of the file, in order.
       const std::string out = ReadFile(dir + "/out.48");
       std::string want = Header;

@@ -10,7 +10,7 @@ namespace plotix::test {
 namespace {
 
 TEST(ReplayStall, RightClickDuringArcEntryIsUndoneAfterwards) {
-  RunSpec spec;
+  RunSetup spec;
   // Centre, radius point 10 to the right, then the end angle: the right
   // click in the end-angle phase is not read by the arc entry.
   spec.script = "key a\nkey Enter\nmove 10 0\nkey Enter\nkey F1\nmove 0 -10\nclick right\nkey Enter\n";
