@@ -130,7 +130,12 @@ TEST(HostileRead, HugeAndBinaryFilesEndInBoundedTimeAndMemory) {
     const Outcome o = RunIn(dir);
     EXPECT_EQ(o.exitCode, 3) << c.what;
     EXPECT_LT(o.seconds, 60) << c.what;
+#ifndef __SANITIZE_ADDRESS__
+    // The child's peak includes the pages it shared with this process before
+    // it started the editor; under AddressSanitizer this process keeps its
+    // freed memory for a while, which makes that share meaningless.
     EXPECT_LT(o.maxRssKb - base.maxRssKb, 16 * 1024) << c.what << ": peak memory grew with the file";
+#endif
     const auto m = Messages(o.trace);
     const auto got = std::find(m.begin(), m.end(), "Reading in.48");
     ASSERT_NE(got, m.end()) << c.what << o.trace;
