@@ -1,6 +1,7 @@
 #include "canvas/raster.h"
 
 #include <cmath>
+#include <vector>
 
 #include "canvas/geometry.h"
 #include "drawing/store.h"
@@ -31,14 +32,25 @@ static void PutPixelImage(Program& p, CalcPoint c, int mode) {
 void SetPixel(Program& p, CalcPoint c) { PutPixelImage(p, c, CopyPut); }
 void XorPixel(Program& p, CalcPoint c) { PutPixelImage(p, c, XorPut); }
 
+// The pixel blocks of one figure are collected and put in one call, in the
+// order the walk visits them: the same writes as a SetPixel or XorPixel
+// each.
+template <class Walk>
+static void PutFigure(Program& p, bool erase, Walk walk) {
+  std::vector<ScreenPoint>& run = p.images.PixelRun;
+  run.clear();
+  walk([&](CalcPoint c) { run.push_back(ToScreen(p, c)); });
+  PutImageAt(p.gfx, p.images.PixelImage, erase ? XorPut : CopyPut, run.data(), run.size());
+}
+
 void DrawLine(Program& p, CalcPoint a, CalcPoint b, bool erase) {
-  ForEachLinePixel(a, b, [&](CalcPoint c) { erase ? XorPixel(p, c) : SetPixel(p, c); });
+  PutFigure(p, erase, [&](auto plot) { ForEachLinePixel(a, b, plot); });
 }
 
 void DrawArc(Program& p, CalcPoint centre, int16_t radius, double startAngle, double endAngle,
              bool erase) {
-  ForEachArcPixel(centre, radius, startAngle, endAngle,
-                  [&](CalcPoint c) { erase ? XorPixel(p, c) : SetPixel(p, c); });
+  PutFigure(p, erase,
+            [&](auto plot) { ForEachArcPixel(centre, radius, startAngle, endAngle, plot); });
 }
 
 static void SetWholeScreenViewPort(Program& p) {

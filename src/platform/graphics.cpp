@@ -143,9 +143,9 @@ void PaintVisibleCopyLine(Painter& p, long x1, long y1, long x2, long y2, uint8_
   const long width = p.g.width;
   long err = dx + dy;
   uint8_t* at = p.g.frame.data() + (y1 + p.oy) * width + (x1 + p.ox);
-  bool changed = false;
+  unsigned diff = 0;
   for (;;) {
-    changed = changed || *at != colour;
+    diff |= static_cast<unsigned>(*at ^ colour);
     *at = colour;
     if (x1 == x2 && y1 == y2) break;
     const long e2 = 2 * err;
@@ -160,7 +160,7 @@ void PaintVisibleCopyLine(Painter& p, long x1, long y1, long x2, long y2, uint8_
       at += sy * width;
     }
   }
-  if (changed) p.changed = true;
+  if (diff) p.changed = true;
 }
 
 // A standard integer (Bresenham) line, end points included, every pixel
@@ -268,20 +268,24 @@ constexpr double kCellUnitsHigh = 25.0;
 constexpr double kCellUnitsWide = 20.0;
 constexpr int kCapitalTop = -12;
 
-void PaintStrokedGlyph(Painter& p, const StrokeGlyph* glyph, long cx, long cy, Cell cell, uint8_t colour) {
+// A code the font has no glyph for: a box the size of a capital.
+void PaintMissingGlyph(Painter& p, long cx, long cy, Cell cell, uint8_t colour) {
   const double sy = cell.height / kCellUnitsHigh;
-  if (!glyph) {  // no glyph for this code: a box the size of a capital
-    long x1 = cx + 1, x2 = cx + std::max(1, cell.width - 2);
-    long y2 = cy + std::lround(21 * sy);
-    PaintLine(p, x1, cy, x2, cy, colour, Op::Copy);
-    PaintLine(p, x2, cy, x2, y2, colour, Op::Copy);
-    PaintLine(p, x2, y2, x1, y2, colour, Op::Copy);
-    PaintLine(p, x1, y2, x1, cy, colour, Op::Copy);
-    return;
-  }
-  const int8_t(*v)[2] = kStrokeVertices + glyph->first;
+  long x1 = cx + 1, x2 = cx + std::max(1, cell.width - 2);
+  long y2 = cy + std::lround(21 * sy);
+  PaintLine(p, x1, cy, x2, cy, colour, Op::Copy);
+  PaintLine(p, x2, cy, x2, y2, colour, Op::Copy);
+  PaintLine(p, x2, y2, x1, y2, colour, Op::Copy);
+  PaintLine(p, x1, y2, x1, cy, colour, Op::Copy);
+}
+
+// The strokes of a glyph scaled to the cell, relative to its top-left corner.
+void ScaleGlyph(const StrokeGlyph& glyph, Cell cell, ScaledGlyph& out) {
+  out.built = true;
+  const double sy = cell.height / kCellUnitsHigh;
+  const int8_t(*v)[2] = kStrokeVertices + glyph.first;
   int inkLeft = 127, inkRight = -127;
-  for (int i = 0; i < glyph->count; ++i)
+  for (int i = 0; i < glyph.count; ++i)
     if (v[i][0] != StrokePenUp) {
       inkLeft = std::min(inkLeft, static_cast<int>(v[i][0]));
       inkRight = std::max(inkRight, static_cast<int>(v[i][0]));
@@ -295,21 +299,58 @@ void PaintStrokedGlyph(Painter& p, const StrokeGlyph* glyph, long cx, long cy, C
   const double mid = (inkLeft + inkRight) / 2.0;  // fixed pitch: the ink is centred
   // Centred on the columns left of the cell's blank last column.
   const double centre = (cell.width - 2) / 2.0;
-  auto px = [&](int u) { return cx + std::lround(centre + (u - mid) * sx); };
-  auto py = [&](int w) { return cy + std::lround((w - kCapitalTop) * sy); };
+  auto px = [&](int u) { return std::lround(centre + (u - mid) * sx); };
+  auto py = [&](int w) { return std::lround((w - kCapitalTop) * sy); };
   bool down = false;
   long lx = 0, ly = 0;
-  for (int i = 0; i < glyph->count; ++i) {
+  for (int i = 0; i < glyph.count; ++i) {
     if (v[i][0] == StrokePenUp) {
       down = false;
       continue;
     }
     long x = px(v[i][0]), y = py(v[i][1]);
-    if (down) PaintLine(p, lx, ly, x, y, colour, Op::Copy);
+    if (down) {
+      if (out.strokes.empty()) {
+        out.left = out.right = lx;
+        out.top = out.bottom = ly;
+      }
+      out.strokes.push_back({lx, ly, x, y});
+      out.left = std::min({out.left, lx, x});
+      out.right = std::max({out.right, lx, x});
+      out.top = std::min({out.top, ly, y});
+      out.bottom = std::max({out.bottom, ly, y});
+    }
     lx = x;
     ly = y;
     down = true;
   }
+}
+
+// The scaled glyphs of a cell size, made on first use. Only a handful of
+// sizes are ever in use; should a caller go through more, the oldest go.
+ScaledFont& ScaledFontFor(Graphics& g, Cell cell) {
+  for (ScaledFont& f : g.scaledFonts)
+    if (f.cellWidth == cell.width && f.cellHeight == cell.height) return f;
+  constexpr std::size_t kMostSizes = 8;
+  if (g.scaledFonts.size() >= kMostSizes) g.scaledFonts.erase(g.scaledFonts.begin());
+  ScaledFont& f = g.scaledFonts.emplace_back();
+  f.cellWidth = cell.width;
+  f.cellHeight = cell.height;
+  f.glyphs.resize(static_cast<std::size_t>(kStrokeGlyphCount));
+  return f;
+}
+
+void PaintStrokedGlyph(Painter& p, const ScaledGlyph& glyph, long cx, long cy, uint8_t colour) {
+  if (glyph.strokes.empty()) return;
+  if (p.Visible(cx + glyph.left, cy + glyph.top) && p.Visible(cx + glyph.right, cy + glyph.bottom)) {
+    // Every stroke wholly visible: no clipping per stroke.
+    const uint8_t c = Mask(p.g, colour);
+    for (const ScaledStroke& s : glyph.strokes)
+      PaintVisibleCopyLine(p, cx + s.x1, cy + s.y1, cx + s.x2, cy + s.y2, c);
+    return;
+  }
+  for (const ScaledStroke& s : glyph.strokes)
+    PaintLine(p, cx + s.x1, cy + s.y1, cx + s.x2, cy + s.y2, colour, Op::Copy);
 }
 
 void PaintStrokedText(Painter& p, const Graphics& g, long x, long y, const std::string& text) {
@@ -319,9 +360,18 @@ void PaintStrokedText(Painter& p, const Graphics& g, long x, long y, const std::
   const long slack = cell.height;
   if (!p.Touches(x - cell.width, y - slack, x + cell.width * static_cast<long>(text.size() + 1), y + 2 * slack))
     return;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    PaintStrokedGlyph(p, FindStrokeGlyph(static_cast<unsigned char>(text[i])),
-                      x + static_cast<long>(i) * cell.width, y, cell, g.colour);
+  ScaledFont& font = ScaledFontFor(p.g, cell);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const long cx = x + static_cast<long>(i) * cell.width;
+    const StrokeGlyph* glyph = FindStrokeGlyph(static_cast<unsigned char>(text[i]));
+    if (!glyph) {
+      PaintMissingGlyph(p, cx, y, cell, g.colour);
+      continue;
+    }
+    ScaledGlyph& scaled = font.glyphs[static_cast<std::size_t>(glyph - kStrokeGlyphs)];
+    if (!scaled.built) ScaleGlyph(*glyph, cell, scaled);
+    PaintStrokedGlyph(p, scaled, cx, y, g.colour);
+  }
 }
 
 }  // namespace
@@ -497,40 +547,110 @@ void GetImage(const Graphics& g, int x1, int y1, int x2, int y2, Image& out) {
     for (int x = x1; x <= x2; ++x) out.pixels[i++] = GetPixel(g, x + g.view.x1, y + g.view.y1);
 }
 
-void PutImage(Graphics& g, int x, int y, const Image& img, int mode) {
-  if (img.width <= 0 || img.height <= 0 ||
-      img.pixels.size() < static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height))
-    return;
-  Op op = Op::Copy;
+namespace {
+
+bool ValidImage(const Image& img) {
+  return img.width > 0 && img.height > 0 &&
+         img.pixels.size() >= static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height);
+}
+
+Op PutOp(int mode) {
   switch (mode) {
-    case XorPut: op = Op::Xor; break;
-    case 2: op = Op::Or; break;
-    case 3: op = Op::And; break;
-    case NotPut: op = Op::Not; break;
-    default: break;
+    case XorPut: return Op::Xor;
+    case 2: return Op::Or;
+    case 3: return Op::And;
+    case NotPut: return Op::Not;
+    default: return Op::Copy;
   }
-  const Rect clip = ClipRect(g);
-  const long ax = static_cast<long>(x) + g.view.x1, ay = static_cast<long>(y) + g.view.y1;
-  if (ax >= clip.x1 && ay >= clip.y1 && ax + img.width - 1 <= clip.x2 && ay + img.height - 1 <= clip.y2) {
-    // Wholly visible, as the pixel blocks of the Canvas always are: no
-    // per-pixel clipping.
-    uint8_t* at = g.frame.data() + ay * g.width + ax;
-    bool changed = false;
-    switch (op) {
-      case Op::Copy: changed = PutVisibleImage<Op::Copy>(at, g.width, img, g.highest); break;
-      case Op::Xor: changed = PutVisibleImage<Op::Xor>(at, g.width, img, g.highest); break;
-      case Op::Or: changed = PutVisibleImage<Op::Or>(at, g.width, img, g.highest); break;
-      case Op::And: changed = PutVisibleImage<Op::And>(at, g.width, img, g.highest); break;
-      case Op::Not: changed = PutVisibleImage<Op::Not>(at, g.width, img, g.highest); break;
-    }
-    if (changed) ++g.generation;
-    return;
-  }
-  Painter p(g);
-  if (!p.Touches(x, y, static_cast<long>(x) + img.width - 1, static_cast<long>(y) + img.height - 1)) return;
+}
+
+// An image partly outside the clip rectangle: pixel by pixel.
+void PutClippedImage(Painter& p, long x, long y, const Image& img, Op op) {
+  if (!p.Touches(x, y, x + img.width - 1, y + img.height - 1)) return;
   std::size_t i = 0;
   for (long r = 0; r < img.height; ++r)
-    for (long c = 0; c < img.width; ++c) p.Put(x + c, y + r, Mask(g, img.pixels[i++]), op);
+    for (long c = 0; c < img.width; ++c) p.Put(x + c, y + r, Mask(p.g, img.pixels[i++]), op);
+}
+
+template <Op op>
+uint8_t Apply(uint8_t old, uint8_t value, uint8_t highest) {
+  if constexpr (op == Op::Xor) return static_cast<uint8_t>(old ^ value);
+  if constexpr (op == Op::Or) return static_cast<uint8_t>(old | value);
+  if constexpr (op == Op::And) return static_cast<uint8_t>(old & value);
+  if constexpr (op == Op::Not) return static_cast<uint8_t>(~value & highest);
+  return value;
+}
+
+// The 2 x 2 pixel block of the Canvas, wholly visible; s holds its four
+// colour numbers already masked.
+template <Op op>
+bool PutVisible2x2(uint8_t* top, long width, const uint8_t (&s)[4], uint8_t highest) {
+  uint8_t* bottom = top + width;
+  const uint8_t v0 = Apply<op>(top[0], s[0], highest), v1 = Apply<op>(top[1], s[1], highest);
+  const uint8_t v2 = Apply<op>(bottom[0], s[2], highest), v3 = Apply<op>(bottom[1], s[3], highest);
+  const unsigned diff = static_cast<unsigned>((v0 ^ top[0]) | (v1 ^ top[1]) | (v2 ^ bottom[0]) | (v3 ^ bottom[1]));
+  top[0] = v0;
+  top[1] = v1;
+  bottom[0] = v2;
+  bottom[1] = v3;
+  return diff != 0;
+}
+
+// PutImage at each point: the visible ones straight into the frame, the
+// others through the clipping painter. Returns whether a visible put
+// changed a pixel (the painter counts its own changes).
+template <Op op>
+bool PutImagesAt(Painter& p, const Image& img, const ScreenPoint* points, std::size_t n) {
+  Graphics& g = p.g;
+  const Rect clip = p.clip;
+  const long ox = p.ox, oy = p.oy, width = g.width;
+  const long right = clip.x2 - img.width + 1, bottom = clip.y2 - img.height + 1;
+  const bool block = img.width == 2 && img.height == 2;
+  const uint8_t highest = g.highest;
+  uint8_t masked[4] = {};
+  if (block)
+    for (int i = 0; i < 4; ++i) masked[i] = static_cast<uint8_t>(img.pixels[static_cast<std::size_t>(i)] & highest);
+  uint8_t* frame = g.frame.data();
+  bool changed = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const long ax = points[i].x + ox, ay = points[i].y + oy;
+    if (ax < clip.x1 || ay < clip.y1 || ax > right || ay > bottom) {
+      PutClippedImage(p, points[i].x, points[i].y, img, op);
+      continue;
+    }
+    uint8_t* at = frame + ay * width + ax;
+    const bool c = block ? PutVisible2x2<op>(at, width, masked, highest) : PutVisibleImage<op>(at, width, img, highest);
+    changed |= c;
+  }
+  return changed;
+}
+
+}  // namespace
+
+void PutImageAt(Graphics& g, const Image& img, int mode, const ScreenPoint* points, std::size_t n) {
+  if (n == 0 || !ValidImage(img)) return;
+  Painter p(g);
+  bool changed = false;
+  switch (PutOp(mode)) {
+    case Op::Copy: changed = PutImagesAt<Op::Copy>(p, img, points, n); break;
+    case Op::Xor: changed = PutImagesAt<Op::Xor>(p, img, points, n); break;
+    case Op::Or: changed = PutImagesAt<Op::Or>(p, img, points, n); break;
+    case Op::And: changed = PutImagesAt<Op::And>(p, img, points, n); break;
+    case Op::Not: changed = PutImagesAt<Op::Not>(p, img, points, n); break;
+  }
+  if (changed) p.changed = true;
+}
+
+void PutImage(Graphics& g, int x, int y, const Image& img, int mode) {
+  const ScreenPoint at{Wrap16(x), Wrap16(y)};
+  if (at.x == x && at.y == y) {
+    PutImageAt(g, img, mode, &at, 1);
+    return;
+  }
+  // Beyond 16 bits: only the clipped path can place it.
+  if (!ValidImage(img)) return;
+  Painter p(g);
+  PutClippedImage(p, x, y, img, PutOp(mode));
 }
 
 void SetTextStyle(Graphics& g, int font, int direction, int charSize) {

@@ -2,9 +2,12 @@
 // colour numbers (one byte per pixel). Presentation on a real window is the
 // host's business (host.h); this file is portable.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "shell/types.h"
 
 namespace plotix {
 
@@ -47,6 +50,23 @@ struct TextStyle {
   int multX = 1, divX = 1, multY = 1, divY = 1;
 };
 
+// The stroked font scaled to one cell size: per glyph its strokes as
+// integer segments from the cell's top-left corner and the box they cover,
+// worked out when the glyph is first drawn at that size, so that text needs
+// no rounding each time it is drawn.
+struct ScaledStroke {
+  long x1, y1, x2, y2;
+};
+struct ScaledGlyph {
+  bool built = false;
+  long left = 0, top = 0, right = -1, bottom = -1;  // empty box: no ink
+  std::vector<ScaledStroke> strokes;
+};
+struct ScaledFont {
+  int cellWidth = 0, cellHeight = 0;
+  std::vector<ScaledGlyph> glyphs;  // by index in the font's glyph table
+};
+
 struct Graphics {
   Host* host = nullptr;       // presents the framebuffer; null when there is no screen
   int driver = 0;             // driver number in use
@@ -65,6 +85,7 @@ struct Graphics {
   TextStyle text;
   int result = grOk;          // last error, read and reset by GraphResult
   bool active = false;        // graphics mode on
+  std::vector<ScaledFont> scaledFonts;  // the cell sizes text was drawn in
 };
 
 // Adapter table: resolution, highest colour and driver name of a driver/mode pair.
@@ -104,6 +125,10 @@ unsigned ImageSize(int x1, int y1, int x2, int y2);
 // modes are 0 copy, 1 exclusive-or, 2 or, 3 and, 4 complement.
 void GetImage(const Graphics& g, int x1, int y1, int x2, int y2, Image& out);
 void PutImage(Graphics& g, int x, int y, const Image& img, int mode);
+// The same writes as PutImage of img at each of the n points in turn, with
+// one clip computation for them all: the pixel blocks of a whole line or arc
+// in one call.
+void PutImageAt(Graphics& g, const Image& img, int mode, const ScreenPoint* points, std::size_t n);
 // Text: the 8 x 8 bitmap font (size n scales it n times) or the stroked
 // font at a fixed pitch (cell sizes in graphics.cpp); placed by the top-left
 // corner, clipped, drawn in the drawing colour in copy mode. Size 0 selects

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "drawing/heap.h"
 #include "drawing/store.h"
@@ -69,6 +70,7 @@ struct Images {
   Image CursorImage;
   Image PixelImage;
   Image ButtonImage;
+  std::vector<ScreenPoint> PixelRun;  // scratch: the pixel blocks of the line or arc being drawn
 };
 
 struct Cursor {
