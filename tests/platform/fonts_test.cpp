@@ -138,5 +138,52 @@ TEST(StrokedFont, EveryPrintableCharacterLeavesInk) {
   EXPECT_FALSE(InkBox(s).empty());
 }
 
+// A device keeps the glyphs it has scaled: text drawn after other sizes
+// (more of them than it keeps, and sizes of the same width) must look as on
+// a fresh device, and a viewport through the glyphs must cut them exactly.
+TEST(StrokedFont, ScaledGlyphsKeptByTheDeviceDrawTheSame) {
+  struct Style {
+    int size, mx, dx, my, dy;
+  };
+  const Style styles[] = {{5, 0, 0, 0, 0}, {7, 13, 6, 7, 4}, {7, 13, 6, 9, 4}, {4, 0, 0, 0, 0}};
+  auto setStyle = [](Graphics& g, const Style& st) {
+    SetTextStyle(g, SmallFont, 0, st.size);
+    if (st.mx) SetUserCharSize(g, st.mx, st.dx, st.my, st.dy);
+  };
+  const std::string text = "AgW(7)\xE9q";
+  Graphics warm = Ega();
+  for (int size = 1; size <= 12; ++size) {  // fill the device's store of sizes and more
+    SetTextStyle(warm, SmallFont, 0, size);
+    OutTextXY(warm, 0, 300, text);
+  }
+  for (const Style& st : styles) {
+    SCOPED_TRACE(st.size * 100 + st.my);
+    Graphics fresh = Ega();
+    setStyle(fresh, st);
+    OutTextXY(fresh, 100, 50, text);
+    for (int round = 0; round < 2; ++round) {
+      Graphics again = warm;
+      ClearDevice(again);
+      setStyle(again, st);
+      OutTextXY(again, 100, 50, text);
+      EXPECT_EQ(again.frame, fresh.frame);
+      setStyle(warm, st);
+      OutTextXY(warm, 0, 300, text);
+    }
+    // Clipped by a viewport across the middle of the text.
+    Graphics clipped = warm;
+    ClearDevice(clipped);
+    setStyle(clipped, st);
+    SetViewPort(clipped, 110, 55, 130, 60, true);
+    OutTextXY(clipped, -10, -5, text);
+    Graphics expected = fresh;
+    for (int y = 0; y < expected.height; ++y)
+      for (int x = 0; x < expected.width; ++x)
+        if (x < 110 || x > 130 || y < 55 || y > 60)
+          expected.frame[static_cast<std::size_t>(y * expected.width + x)] = 0;
+    EXPECT_EQ(clipped.frame, expected.frame);
+  }
+}
+
 }  // namespace
 }  // namespace plotix

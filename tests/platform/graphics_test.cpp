@@ -188,6 +188,79 @@ TEST(Images, PutImageIsViewportRelativeAndClipped) {
   EXPECT_EQ(GetPixel(g, 52, 41), 15);
 }
 
+// PutImage written out pixel by pixel through PutPixel: the reference the
+// batched put is held against.
+void PutByPixels(Graphics& g, int x, int y, const Image& img, int mode) {
+  for (int r = 0; r < img.height; ++r)
+    for (int c = 0; c < img.width; ++c) {
+      const int ax = x + c + g.view.x1, ay = y + r + g.view.y1;
+      const uint8_t old = GetPixel(g, ax, ay);
+      const uint8_t v = img.pixels[static_cast<std::size_t>(r * img.width + c)];
+      const int put = mode == XorPut ? old ^ v : mode == 2 ? old | v : mode == 3 ? old & v
+                    : mode == NotPut ? ~v : v;
+      PutPixel(g, x + c, y + r, put & g.highest);
+    }
+}
+
+TEST(Images, BatchedPutEqualsThePutsOneByOne) {
+  struct View {
+    int x1, y1, x2, y2;
+    bool clip;
+  };
+  // Points in viewport coordinates: inside, repeated, across each screen
+  // edge and corner, across the viewport's edges, and wholly outside.
+  const std::vector<ScreenPoint> points = {
+      {5, 5}, {6, 5}, {5, 5}, {-1, -1}, {638, 478}, {639, 200}, {300, 479}, {-1, 100},
+      {300, -1}, {0, 0}, {9, 3}, {3, 7}, {-5, -5}, {700, 10}, {100, 600}, {-30000, 5}};
+  const Image block{2, 2, {15, 3, 12, 0}};
+  const Image wide{3, 2, {1, 2, 4, 8, 15, 0}};
+  for (const View v : {View{0, 0, 639, 479, true}, View{100, 50, 109, 57, true},
+                       View{100, 50, 109, 57, false}, View{630, 470, 639, 479, true}})
+    for (const Image* img : {&block, &wide})
+      for (int mode : {CopyPut, XorPut, 2, 3, NotPut}) {
+        SCOPED_TRACE("view " + std::to_string(v.x1) + (v.clip ? " clipped" : " unclipped") +
+                     ", image " + std::to_string(img->width) + ", mode " + std::to_string(mode));
+        Graphics batched = Screen(9);
+        for (std::size_t i = 0; i < batched.frame.size(); ++i)
+          batched.frame[i] = static_cast<uint8_t>(i * 7 % 16);  // something for or/and to meet
+        SetViewPort(batched, v.x1, v.y1, v.x2, v.y2, v.clip);
+        Graphics single = batched;
+        Graphics reference = batched;
+        const uint64_t before = batched.generation;
+        const std::vector<uint8_t> initial = batched.frame;
+        PutImageAt(batched, *img, mode, points.data(), points.size());
+        for (ScreenPoint pt : points) {
+          PutImage(single, pt.x, pt.y, *img, mode);
+          PutByPixels(reference, pt.x, pt.y, *img, mode);
+        }
+        EXPECT_EQ(batched.frame, reference.frame);
+        EXPECT_EQ(single.frame, reference.frame);
+        EXPECT_EQ(batched.generation != before, batched.frame != initial)
+            << "the generation moves exactly when a pixel changed";
+      }
+}
+
+TEST(Generation, BatchedPutCountsOnlyARealChange) {
+  Graphics g = Screen(9);
+  const Image block{2, 2, {15, 15, 15, 15}};
+  const ScreenPoint inside[] = {{10, 10}, {20, 20}};
+  const ScreenPoint outside[] = {{-5, -5}, {700, 10}};
+  const uint64_t start = g.generation;
+  PutImageAt(g, block, CopyPut, outside, 2);
+  PutImageAt(g, block, CopyPut, inside, 0);
+  EXPECT_EQ(g.generation, start);
+  PutImageAt(g, block, CopyPut, inside, 2);
+  EXPECT_EQ(g.generation, start + 1);
+  PutImageAt(g, block, CopyPut, inside, 2);  // already there
+  EXPECT_EQ(g.generation, start + 1);
+  const ScreenPoint newFirst[] = {{30, 30}, {10, 10}};  // a change, then a put that changes nothing
+  PutImageAt(g, block, CopyPut, newFirst, 2);
+  EXPECT_EQ(g.generation, start + 2);
+  const ScreenPoint edge[] = {{10, 10}, {639, 479}};  // only the clipped corner changes
+  PutImageAt(g, block, CopyPut, edge, 2);
+  EXPECT_EQ(g.generation, start + 3);
+}
+
 TEST(Images, ImageWithTooFewPixelsIsNotPut) {
   Graphics g = Screen(3);
   PutImage(g, 0, 0, Image{4, 4, {15, 15}}, CopyPut);
