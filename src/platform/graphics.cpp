@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "platform/font8x8.h"
@@ -437,7 +438,9 @@ void ClearViewPort(Graphics& g) {
   bool changed = false;
   for (long y = box.y1; y <= box.y2; ++y) {
     uint8_t* row = frame + y * width;
-    for (long x = box.x1; x <= box.x2; ++x) changed = changed || row[x] != 0;
+    unsigned ink = 0;
+    for (long x = box.x1; x <= box.x2; ++x) ink |= row[x];
+    changed = changed || ink != 0;
     if (box.x2 >= box.x1) std::fill(row + box.x1, row + box.x2 + 1, uint8_t{0});
   }
   p.changed = changed;
@@ -572,28 +575,28 @@ void PutClippedImage(Painter& p, long x, long y, const Image& img, Op op) {
     for (long c = 0; c < img.width; ++c) p.Put(x + c, y + r, Mask(p.g, img.pixels[i++]), op);
 }
 
-template <Op op>
-uint8_t Apply(uint8_t old, uint8_t value, uint8_t highest) {
-  if constexpr (op == Op::Xor) return static_cast<uint8_t>(old ^ value);
-  if constexpr (op == Op::Or) return static_cast<uint8_t>(old | value);
-  if constexpr (op == Op::And) return static_cast<uint8_t>(old & value);
-  if constexpr (op == Op::Not) return static_cast<uint8_t>(~value & highest);
+// The write operation on one pixel, or on a word of pixels at once.
+template <Op op, class T>
+T Apply(T old, T value, T highest) {
+  if constexpr (op == Op::Xor) return static_cast<T>(old ^ value);
+  if constexpr (op == Op::Or) return static_cast<T>(old | value);
+  if constexpr (op == Op::And) return static_cast<T>(old & value);
+  if constexpr (op == Op::Not) return static_cast<T>(~value & highest);
   return value;
 }
 
-// The 2 x 2 pixel block of the Canvas, wholly visible; s holds its four
-// colour numbers already masked.
+// The 2 x 2 pixel block of the Canvas, wholly visible: each row is one
+// 16-bit word; top and bottom hold its rows' colour numbers already masked.
 template <Op op>
-bool PutVisible2x2(uint8_t* top, long width, const uint8_t (&s)[4], uint8_t highest) {
-  uint8_t* bottom = top + width;
-  const uint8_t v0 = Apply<op>(top[0], s[0], highest), v1 = Apply<op>(top[1], s[1], highest);
-  const uint8_t v2 = Apply<op>(bottom[0], s[2], highest), v3 = Apply<op>(bottom[1], s[3], highest);
-  const unsigned diff = static_cast<unsigned>((v0 ^ top[0]) | (v1 ^ top[1]) | (v2 ^ bottom[0]) | (v3 ^ bottom[1]));
-  top[0] = v0;
-  top[1] = v1;
-  bottom[0] = v2;
-  bottom[1] = v3;
-  return diff != 0;
+bool PutVisible2x2(uint8_t* at, long width, uint16_t top, uint16_t bottom, uint16_t highest) {
+  uint16_t old[2], v[2];
+  std::memcpy(&old[0], at, 2);
+  std::memcpy(&old[1], at + width, 2);
+  v[0] = Apply<op>(old[0], top, highest);
+  v[1] = Apply<op>(old[1], bottom, highest);
+  std::memcpy(at, &v[0], 2);
+  std::memcpy(at + width, &v[1], 2);
+  return ((old[0] ^ v[0]) | (old[1] ^ v[1])) != 0;
 }
 
 // PutImage at each point: the visible ones straight into the frame, the
@@ -604,22 +607,34 @@ bool PutImagesAt(Painter& p, const Image& img, const ScreenPoint* points, std::s
   Graphics& g = p.g;
   const Rect clip = p.clip;
   const long ox = p.ox, oy = p.oy, width = g.width;
-  const long right = clip.x2 - img.width + 1, bottom = clip.y2 - img.height + 1;
+  const long right = clip.x2 - img.width + 1, bottomRow = clip.y2 - img.height + 1;
   const bool block = img.width == 2 && img.height == 2;
   const uint8_t highest = g.highest;
   uint8_t masked[4] = {};
   if (block)
     for (int i = 0; i < 4; ++i) masked[i] = static_cast<uint8_t>(img.pixels[static_cast<std::size_t>(i)] & highest);
+  uint16_t top, bottom, highestWord;
+  std::memcpy(&top, masked, 2);
+  std::memcpy(&bottom, masked + 2, 2);
+  const uint8_t highestPair[2] = {highest, highest};
+  std::memcpy(&highestWord, highestPair, 2);
+  // Visible when the image fits the clip rectangle and its corner lies in
+  // [x1, right] x [y1, bottomRow].
+  const bool fits = right >= clip.x1 && bottomRow >= clip.y1;
+  const unsigned long spanX = static_cast<unsigned long>(right - clip.x1);
+  const unsigned long spanY = static_cast<unsigned long>(bottomRow - clip.y1);
   uint8_t* frame = g.frame.data();
   bool changed = false;
   for (std::size_t i = 0; i < n; ++i) {
     const long ax = points[i].x + ox, ay = points[i].y + oy;
-    if (ax < clip.x1 || ay < clip.y1 || ax > right || ay > bottom) {
+    if (!fits || static_cast<unsigned long>(ax - clip.x1) > spanX ||
+        static_cast<unsigned long>(ay - clip.y1) > spanY) {
       PutClippedImage(p, points[i].x, points[i].y, img, op);
       continue;
     }
     uint8_t* at = frame + ay * width + ax;
-    const bool c = block ? PutVisible2x2<op>(at, width, masked, highest) : PutVisibleImage<op>(at, width, img, highest);
+    const bool c = block ? PutVisible2x2<op>(at, width, top, bottom, highestWord)
+                         : PutVisibleImage<op>(at, width, img, highest);
     changed |= c;
   }
   return changed;
