@@ -166,19 +166,15 @@ void PaintVisibleCopyLine(Painter& p, long x1, long y1, long x2, long y2, uint8_
 
 // A standard integer (Bresenham) line, end points included, every pixel
 // visited exactly once.
-void PaintLine(Painter& p, long x1, long y1, long x2, long y2, uint8_t colour, Op op) {
-  if (!p.Touches(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2))) return;
-  if (op == Op::Copy && p.Visible(x1, y1) && p.Visible(x2, y2)) {
-    PaintVisibleCopyLine(p, x1, y1, x2, y2, Mask(p.g, colour));
-    return;
-  }
-  long dx = std::labs(x2 - x1), dy = -std::labs(y2 - y1);
-  long sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+template <class Visit>
+void WalkLine(long x1, long y1, long x2, long y2, Visit visit) {
+  const long dx = std::labs(x2 - x1), dy = -std::labs(y2 - y1);
+  const long sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
   long err = dx + dy;
   for (;;) {
-    p.Put(x1, y1, colour, op);
+    visit(x1, y1);
     if (x1 == x2 && y1 == y2) break;
-    long e2 = 2 * err;
+    const long e2 = 2 * err;
     if (e2 >= dy) {
       err += dy;
       x1 += sx;
@@ -188,6 +184,15 @@ void PaintLine(Painter& p, long x1, long y1, long x2, long y2, uint8_t colour, O
       y1 += sy;
     }
   }
+}
+
+void PaintLine(Painter& p, long x1, long y1, long x2, long y2, uint8_t colour, Op op) {
+  if (!p.Touches(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2))) return;
+  if (op == Op::Copy && p.Visible(x1, y1) && p.Visible(x2, y2)) {
+    PaintVisibleCopyLine(p, x1, y1, x2, y2, Mask(p.g, colour));
+    return;
+  }
+  WalkLine(x1, y1, x2, y2, [&](long x, long y) { p.Put(x, y, colour, op); });
 }
 
 void FillBox(Painter& p, long x1, long y1, long x2, long y2, uint8_t colour) {
@@ -325,6 +330,18 @@ void ScaleGlyph(const StrokeGlyph& glyph, Cell cell, ScaledGlyph& out) {
     ly = y;
     down = true;
   }
+  // Text is drawn in copy mode, so a pixel that two strokes share is
+  // written once. Enormous user sizes keep only their strokes.
+  constexpr long kMostPixelReach = 4096;
+  if (out.left < -kMostPixelReach || out.top < -kMostPixelReach || out.right > kMostPixelReach ||
+      out.bottom > kMostPixelReach)
+    return;
+  for (const ScaledStroke& st : out.strokes)
+    WalkLine(st.x1, st.y1, st.x2, st.y2,
+             [&](long x, long y) { out.pixels.push_back({Wrap16(x), Wrap16(y)}); });
+  std::sort(out.pixels.begin(), out.pixels.end(),
+            [](ScreenPoint a, ScreenPoint b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+  out.pixels.erase(std::unique(out.pixels.begin(), out.pixels.end()), out.pixels.end());
 }
 
 // The scaled glyphs of a cell size, made on first use. Only a handful of
@@ -343,11 +360,19 @@ ScaledFont& ScaledFontFor(Graphics& g, Cell cell) {
 
 void PaintStrokedGlyph(Painter& p, const ScaledGlyph& glyph, long cx, long cy, uint8_t colour) {
   if (glyph.strokes.empty()) return;
-  if (p.Visible(cx + glyph.left, cy + glyph.top) && p.Visible(cx + glyph.right, cy + glyph.bottom)) {
-    // Every stroke wholly visible: no clipping per stroke.
+  if (!glyph.pixels.empty() && p.Visible(cx + glyph.left, cy + glyph.top) &&
+      p.Visible(cx + glyph.right, cy + glyph.bottom)) {
+    // Wholly visible: its pixels straight into the frame.
     const uint8_t c = Mask(p.g, colour);
-    for (const ScaledStroke& s : glyph.strokes)
-      PaintVisibleCopyLine(p, cx + s.x1, cy + s.y1, cx + s.x2, cy + s.y2, c);
+    const long width = p.g.width;
+    uint8_t* corner = p.g.frame.data() + (cy + p.oy) * width + (cx + p.ox);
+    unsigned diff = 0;
+    for (const ScreenPoint px : glyph.pixels) {
+      uint8_t& at = corner[px.y * width + px.x];
+      diff |= static_cast<unsigned>(at ^ c);
+      at = c;
+    }
+    if (diff) p.changed = true;
     return;
   }
   for (const ScaledStroke& s : glyph.strokes)

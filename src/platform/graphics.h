@@ -61,6 +61,7 @@ struct ScaledGlyph {
   bool built = false;
   long left = 0, top = 0, right = -1, bottom = -1;  // empty box: no ink
   std::vector<ScaledStroke> strokes;
+  std::vector<ScreenPoint> pixels;  // the strokes' pixels, each once, row by row
 };
 struct ScaledFont {
   int cellWidth = 0, cellHeight = 0;
