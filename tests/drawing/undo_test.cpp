@@ -20,6 +20,9 @@ struct UndoCase {
   bool canvasAsRedrawn = true;        // false where an XOR erase darkened shared pixels
 };
 
+// Names the case in test listings (the default prints its bytes).
+void PrintTo(const UndoCase& c, std::ostream* os) { *os << c.what; }
+
 struct UndoSequence : EditFixture, ::testing::WithParamInterface<UndoCase> {
   std::string Drawing() const { return Dots() + " | " + Lines() + " | " + Arcs() + " | " + Notes(); }
 };

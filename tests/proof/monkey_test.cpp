@@ -14,6 +14,12 @@ struct MonkeyRun {
   bool full;  // begin with a full heap
 };
 
+// Names the run in test listings (the default prints its bytes).
+void PrintTo(const MonkeyRun& r, std::ostream* os) {
+  *os << "seed " << r.seed << ", driver " << r.driver << ", " << r.events << " events"
+      << (r.full ? ", full heap" : "");
+}
+
 class Monkey : public ::testing::TestWithParam<MonkeyRun> {};
 
 TEST_P(Monkey, InvariantsHoldAfterEveryCommand) {

@@ -10,11 +10,11 @@ namespace plotix::test {
 namespace {
 
 TEST(ReplayStall, RightClickDuringArcEntryIsUndoneAfterwards) {
-  RunSetup spec;
+  RunSetup setup;
   // Centre, radius point 10 to the right, then the end angle: the right
   // click in the end-angle phase is not read by the arc entry.
-  spec.script = "key a\nkey Enter\nmove 10 0\nkey Enter\nkey F1\nmove 0 -10\nclick right\nkey Enter\n";
-  const RunResult r = RunPlotix(spec);
+  setup.script = "key a\nkey Enter\nmove 10 0\nkey Enter\nkey F1\nmove 0 -10\nclick right\nkey Enter\n";
+  const RunResult r = RunPlotix(setup);
   EXPECT_EQ(r.exitCode, 3) << r.err;
   const auto m = Messages(r.trace);
   ASSERT_GE(m.size(), 2u) << r.trace;
