@@ -10,15 +10,9 @@
 namespace plotix::bench {
 
 BenchProgram::BenchProgram() {
-  HostOptions options;
-  options.headless = true;
-  options.noMouse = true;
   std::string error;
-  if (!HostStart(host, options, error)) throw std::runtime_error(error);
-  program = std::make_unique<Program>(host);
-  program->settings.GraphDriver = 3;
-  program->settings.GraphMode = ModeForDriver(3);
-  if (StartProgram(*program) != 0) throw std::runtime_error("graphics did not start");
+  program = StartHeadlessProgram(host, 3, /*mouse=*/false, error);
+  if (!program) throw std::runtime_error(error);
 }
 
 void BenchProgram::Input(const std::string& script) {

@@ -18,8 +18,7 @@ namespace {
 constexpr int CanvasWidth = 262;
 constexpr int CanvasHeight = 128;
 constexpr int MaxScale = 16;
-constexpr int16_t RenderDriver = 9;  // VGA
-constexpr int16_t RenderMode = 2;    // 640 x 480, 16 colours
+constexpr int16_t RenderDriver = 0;  // detected: VGA 640 x 480, 16 colours
 
 int Fail(int code, const std::string& message) {
   std::fprintf(stderr, "plotix: %s\n", message.c_str());
@@ -51,15 +50,11 @@ int RenderMain(int argc, char** argv) {
   if (!in) return Fail(2, "cannot read " + drawing);
 
   Host host;
-  HostOptions options;
-  options.headless = true;
-  options.noMouse = false;  // no "Mouse Driver not Found" and pause on the console
   std::string error;
-  if (!HostStart(host, options, error)) return Fail(1, error);
-  Program p(host);
-  p.settings.GraphDriver = RenderDriver;
-  p.settings.GraphMode = RenderMode;
-  if (StartProgram(p) != 0) return Fail(1, "graphics did not start");
+  // With a mouse, so no "Mouse Driver not Found" and pause on the console.
+  auto started = StartHeadlessProgram(host, RenderDriver, /*mouse=*/true, error);
+  if (!started) return Fail(1, error);
+  Program& p = *started;
   ReadDrawing(p, *in);
   RedrawAll(p);
   ToggleCursor(p);  // the picture without the cursor

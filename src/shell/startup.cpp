@@ -88,6 +88,21 @@ int RunProgram(Program& p) {
 
 }  // namespace
 
+std::unique_ptr<Program> StartHeadlessProgram(Host& host, int16_t driver, bool mouse, std::string& error) {
+  HostOptions options;
+  options.headless = true;
+  options.noMouse = !mouse;
+  if (!HostStart(host, options, error)) return nullptr;
+  auto p = std::make_unique<Program>(host);
+  p->settings.GraphDriver = driver;
+  p->settings.GraphMode = ModeForDriver(driver);
+  if (StartProgram(*p) != 0) {
+    error = "graphics did not start";
+    return nullptr;
+  }
+  return p;
+}
+
 int StartProgram(Program& p) {
   if (RegisterBGIfont(p.gfx) < 0) WriteConsoleLine("font error");
   InitGraph(p.gfx, p.settings.GraphDriver, p.settings.GraphMode, p.settings.BgiPath);

@@ -1,5 +1,6 @@
 // Start-up, settings, the main loop and the key and mouse dispatch.
 #pragma once
+#include <memory>
 #include <string>
 
 #include "shell/program.h"
@@ -19,6 +20,11 @@ int16_t ModeForDriver(int16_t driver);
 // Start-up steps 3 to 10 after the settings were read; returns 0, or the
 // exit code when graphics could not start (1).
 int StartProgram(Program& p);
+// A started program without a window or devices (for --render, tests and
+// benchmarks): a headless host, graphics driver `driver` (0 detects VGA
+// 640 x 480), the screen drawn and the lists made. Null, with the reason in
+// `error`, when the host or the graphics did not start.
+std::unique_ptr<Program> StartHeadlessProgram(Host& host, int16_t driver, bool mouse, std::string& error);
 void MainLoop(Program& p);
 void HandleKey(Program& p);
 void PollMouse(Program& p);

@@ -153,13 +153,9 @@ struct Quiet {
   Host host;
   std::unique_ptr<Program> program;
   Quiet() {
-    HostOptions options;
-    options.headless = true;
-    options.noMouse = true;
     std::string error;
-    if (!HostStart(host, options, error)) throw std::runtime_error(error);
-    program = std::make_unique<Program>(host);
-    if (StartProgram(*program) != 0) throw std::runtime_error("graphics did not start");
+    program = StartHeadlessProgram(host, 0, /*mouse=*/false, error);
+    if (!program) throw std::runtime_error(error);
   }
 };
 

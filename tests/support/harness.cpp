@@ -17,16 +17,10 @@
 namespace plotix::test {
 
 TestProgram::TestProgram(int16_t driver, const std::string& script, bool mouse) {
-  HostOptions options;
-  options.headless = true;
-  options.noMouse = !mouse;
   std::string error;
-  if (!HostStart(host, options, error)) throw std::runtime_error(error);
+  program = StartHeadlessProgram(host, driver, mouse, error);
+  if (!program) throw std::runtime_error(error);
   Script(script);
-  program = std::make_unique<Program>(host);
-  program->settings.GraphDriver = driver;
-  program->settings.GraphMode = ModeForDriver(driver);
-  if (StartProgram(*program) != 0) throw std::runtime_error("graphics did not start");
 }
 
 TestProgram::~TestProgram() = default;
