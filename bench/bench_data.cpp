@@ -13,7 +13,7 @@
 
 #include "bench_drawing.h"
 #include "canvas/raster.h"
-#include "drawing/store.h"
+#include "state/store.h"
 #include "files/files.h"
 
 namespace plotix::bench {
@@ -82,7 +82,7 @@ int Mvg(const std::string& drawing, const std::string& out) {
   for (ArcNode* n = s.ArcList; n->Next; n = n->Next) {
     std::string points;
     int count = 0;
-    ArcPixels(n->Centre, n->Radius, n->StartAngle, n->EndAngle, [&](CalcPoint c) {
+    ForEachArcPixel(n->Centre, n->Radius, n->StartAngle, n->EndAngle, [&](CalcPoint c) {
       points += " " + Centre(c);
       ++count;
     });

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "drawing/store.h"
+#include "state/store.h"
 #include "platform/replay.h"
 #include "shell/startup.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/host.h"
-#include "shell/program.h"
+#include "state/program.h"
 
 namespace plotix::bench {
 

@@ -10,8 +10,8 @@
 
 #include "bench_drawing.h"
 #include "canvas/raster.h"
-#include "drawing/heap.h"
-#include "drawing/store.h"
+#include "state/heap.h"
+#include "state/store.h"
 #include "files/files.h"
 
 namespace plotix::bench {

@@ -3,7 +3,7 @@
 # Uses sudo when not run as root; does nothing when everything is present.
 set -e
 PACKAGES="build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev \
-libgtest-dev libgmock-dev libbenchmark-dev hershey-fonts-data clang libclang-rt-14-dev \
+libvterm-dev libgtest-dev libgmock-dev libbenchmark-dev hershey-fonts-data clang libclang-rt-14-dev \
 xvfb xdotool x11-apps imagemagick ckermit socat procps coreutils python3"
 missing=""
 for p in $PACKAGES; do

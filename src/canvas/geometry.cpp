@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/graphics.h"
-#include "shell/screen.h"
+#include "screen/screen.h"
 
 namespace plotix {
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "shell/program.h"
+#include "state/program.h"
 
 namespace plotix {
 

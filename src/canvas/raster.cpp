@@ -4,25 +4,10 @@
 #include <vector>
 
 #include "canvas/geometry.h"
-#include "drawing/store.h"
-#include "shell/screen.h"
+#include "state/store.h"
+#include "screen/screen.h"
 
 namespace plotix {
-
-void LinePixels(CalcPoint a, CalcPoint b, const std::function<void(CalcPoint)>& plot) {
-  ForEachLinePixel(a, b, plot);
-}
-
-double ArcStep(int16_t radius) {
-  if (radius < 2) return 1.0;
-  double u = 1.0 / radius;
-  return std::atan(u / std::sqrt(1.0 - u * u));
-}
-
-void ArcPixels(CalcPoint centre, int16_t radius, double startAngle, double endAngle,
-               const std::function<void(CalcPoint)>& plot) {
-  ForEachArcPixel(centre, radius, startAngle, endAngle, plot);
-}
 
 static void PutPixelImage(Program& p, CalcPoint c, int mode) {
   ScreenPoint s = ToScreen(p, c);

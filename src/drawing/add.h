@@ -1,6 +1,6 @@
 // Adding dots, lines, arcs and notes.
 #pragma once
-#include "shell/program.h"
+#include "state/program.h"
 
 namespace plotix {
 

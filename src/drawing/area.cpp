@@ -6,9 +6,9 @@
 #include "canvas/geometry.h"
 #include "canvas/raster.h"
 #include "drawing/edit.h"
-#include "drawing/store.h"
-#include "platform/mouse.h"
-#include "shell/screen.h"
+#include "state/store.h"
+#include "screen/mouse.h"
+#include "screen/screen.h"
 
 namespace plotix {
 

@@ -4,8 +4,8 @@
 #include "canvas/geometry.h"
 #include "canvas/raster.h"
 #include "drawing/edit.h"
-#include "drawing/store.h"
-#include "shell/screen.h"
+#include "state/store.h"
+#include "screen/screen.h"
 
 namespace plotix {
 

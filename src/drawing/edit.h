@@ -1,6 +1,6 @@
 // Picking and deleting, copy and move area, and the one-level undo.
 #pragma once
-#include "shell/program.h"
+#include "state/program.h"
 
 namespace plotix {
 

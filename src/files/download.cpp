@@ -1,13 +1,13 @@
 // The download to the calculator and the DOS shell: both hand the terminal to
 // a child program and rebuild the whole screen when it ends.
 #include "canvas/raster.h"
-#include "drawing/heap.h"
-#include "drawing/store.h"
+#include "state/heap.h"
+#include "state/store.h"
 #include "files/files.h"
 #include "platform/files_io.h"
 #include "platform/graphics.h"
 #include "platform/process.h"
-#include "shell/screen.h"
+#include "screen/screen.h"
 
 namespace plotix {
 

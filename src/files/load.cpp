@@ -3,11 +3,11 @@
 #include <charconv>
 
 #include "canvas/raster.h"
-#include "drawing/store.h"
+#include "state/store.h"
 #include "files/files.h"
 #include "files/reader.h"
 #include "platform/files_io.h"
-#include "shell/screen.h"
+#include "screen/screen.h"
 
 namespace plotix {
 

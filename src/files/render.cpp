@@ -5,7 +5,7 @@
 
 #include "canvas/geometry.h"
 #include "canvas/raster.h"
-#include "drawing/store.h"
+#include "state/store.h"
 #include "files/files.h"
 #include "platform/files_io.h"
 #include "platform/host.h"

@@ -2,10 +2,10 @@
 // transfer format, every line ended by CR LF.
 #include <cstdio>
 
-#include "drawing/store.h"
+#include "state/store.h"
 #include "files/files.h"
 #include "platform/files_io.h"
-#include "shell/screen.h"
+#include "screen/screen.h"
 
 namespace plotix {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/types.h"
+#include "state/types.h"
 
 namespace plotix {
 

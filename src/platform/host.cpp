@@ -10,6 +10,7 @@
 
 #include "platform/graphics.h"
 #include "platform/replay.h"
+#include "platform/signals.h"
 #include "platform/window.h"
 
 namespace plotix {

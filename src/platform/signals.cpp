@@ -3,8 +3,9 @@
 #include <signal.h>
 
 #include <csignal>
+#include <initializer_list>
 
-#include "platform/window.h"
+#include "platform/signals.h"
 
 namespace plotix {
 

@@ -35,9 +35,4 @@ void RouteDeviceEvent(Host& h, const DeviceEvent& e);
 // Text input as key events: one byte per code point up to 255, others dropped.
 void TextToKeys(const std::string& utf8, std::vector<DeviceEvent>& out);
 
-// Terminating signals (SIGTERM, SIGINT, SIGHUP): the handlers only note the
-// signal; input calls turn it into Terminated.
-void InstallTerminationHandlers();
-int PendingTerminationSignal();  // 0 when none arrived
-
 }  // namespace plotix

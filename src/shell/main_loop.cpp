@@ -5,8 +5,8 @@
 #include "canvas/raster.h"
 #include "files/files.h"
 #include "platform/host.h"
-#include "platform/mouse.h"
-#include "shell/screen.h"
+#include "screen/mouse.h"
+#include "screen/screen.h"
 #include "shell/startup.h"
 
 namespace plotix {

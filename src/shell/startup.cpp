@@ -6,14 +6,14 @@
 #include <iostream>
 #include <string>
 
-#include "drawing/heap.h"
-#include "drawing/store.h"
+#include "state/heap.h"
+#include "state/store.h"
 #include "files/files.h"
 #include "platform/graphics.h"
 #include "platform/host.h"
-#include "platform/mouse.h"
+#include "screen/mouse.h"
 #include "platform/process.h"
-#include "shell/screen.h"
+#include "screen/screen.h"
 
 namespace plotix {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/program.h"
+#include "state/program.h"
 
 namespace plotix {
 

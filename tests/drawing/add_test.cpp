@@ -15,8 +15,8 @@
 
 #include "canvas/geometry.h"
 #include "canvas/raster.h"
-#include "drawing/heap.h"
-#include "drawing/store.h"
+#include "state/heap.h"
+#include "state/store.h"
 #include "support/harness.h"
 
 namespace plotix {
@@ -91,14 +91,14 @@ const Node* Last(const Node* first) {
 
 PixelSet LinePixelSet(CalcPoint a, CalcPoint b) {
   PixelSet s;
-  LinePixels(a, b, [&](CalcPoint c) { s.emplace(c.x, c.y); });
+  ForEachLinePixel(a, b, [&](CalcPoint c) { s.emplace(c.x, c.y); });
   return s;
 }
 
 // The pixels an erase-flag arc leaves lit: those visited an odd number of times.
 PixelSet XorArcPixelSet(CalcPoint c, int16_t r, double s, double e) {
   std::map<std::pair<int, int>, int> visits;
-  ArcPixels(c, r, s, e, [&](CalcPoint q) { ++visits[{q.x, q.y}]; });
+  ForEachArcPixel(c, r, s, e, [&](CalcPoint q) { ++visits[{q.x, q.y}]; });
   PixelSet out;
   for (auto [px, n] : visits)
     if (n % 2) out.insert(px);
@@ -311,7 +311,7 @@ TEST(AddEndToEnd, LineAndArcByKeysThenRedraw) {
   ASSERT_TRUE(test::ReadPng(r.dir + "/shot.png", shot));
   const int x0 = (shot.width - 1) / 2 - 131, y0 = (shot.height - 1) / 2 - 64;
   PixelSet expected = LinePixelSet({66, 33}, {70, 33});
-  ArcPixels({70, 33}, 5, 2 * Pi, 4 * Pi, [&](CalcPoint c) { expected.emplace(c.x, c.y); });
+  ForEachArcPixel({70, 33}, 5, 2 * Pi, 4 * Pi, [&](CalcPoint c) { expected.emplace(c.x, c.y); });
   PixelSet lit;
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 131; ++x)

@@ -12,8 +12,8 @@
 #include "canvas/geometry.h"
 #include "canvas/raster.h"
 #include "drawing/edit.h"
-#include "drawing/heap.h"
-#include "drawing/store.h"
+#include "state/heap.h"
+#include "state/store.h"
 #include "support/harness.h"
 
 namespace plotix::test {

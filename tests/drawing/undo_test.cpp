@@ -6,7 +6,7 @@
 #include "canvas/raster.h"
 #include "drawing/edit.h"
 #include "edit_fixture.h"
-#include "shell/screen.h"
+#include "screen/screen.h"
 
 namespace plotix::test {
 namespace {

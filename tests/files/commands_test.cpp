@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <sys/wait.h>
 
-#include "drawing/heap.h"
+#include "state/heap.h"
 #include "files/files.h"
 #include "support/harness.h"
 

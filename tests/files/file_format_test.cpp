@@ -7,11 +7,11 @@
 #include <numbers>
 #include <sstream>
 
-#include "drawing/heap.h"
-#include "drawing/store.h"
+#include "state/heap.h"
+#include "state/store.h"
 #include "files/files.h"
 #include "platform/host.h"
-#include "shell/program.h"
+#include "state/program.h"
 
 namespace plotix {
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "canvas/raster.h"
-#include "drawing/heap.h"
-#include "drawing/store.h"
+#include "state/heap.h"
+#include "state/store.h"
 #include "files/files.h"
 #include "platform/graphics.h"
 #include "platform/host.h"

@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "shell/program.h"
+#include "state/program.h"
 
 namespace plotix::test {
 

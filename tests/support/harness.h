@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/host.h"
-#include "shell/program.h"
+#include "state/program.h"
 
 namespace plotix::test {
 

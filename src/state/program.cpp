@@ -1,4 +1,4 @@
-#include "shell/program.h"
+#include "state/program.h"
 
 #include "platform/host.h"
 

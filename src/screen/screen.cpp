@@ -1,13 +1,13 @@
 // The screen around the Canvas: title block, frame, the two menu columns
 // with their lamps, the CommandLine and the MessageLine, the line input and
 // the menu hit test.
-#include "shell/screen.h"
+#include "screen/screen.h"
 
 #include <array>
 
 #include "canvas/geometry.h"
 #include "canvas/raster.h"
-#include "drawing/heap.h"
+#include "state/heap.h"
 #include "files/files.h"
 #include "platform/graphics.h"
 #include "platform/host.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "drawing/heap.h"
-#include "drawing/store.h"
+#include "state/heap.h"
+#include "state/store.h"
 #include "platform/graphics.h"
-#include "shell/types.h"
+#include "state/types.h"
 
 namespace plotix {
 

@@ -1,12 +1,12 @@
-#include "drawing/store.h"
+#include "state/store.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "drawing/heap.h"
+#include "state/heap.h"
 #include "platform/host.h"
-#include "shell/program.h"
+#include "state/program.h"
 
 namespace plotix {
 namespace {

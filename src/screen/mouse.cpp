@@ -1,8 +1,8 @@
 // The mouse driver over the host: the program's only view of the pointer.
-#include "platform/mouse.h"
+#include "screen/mouse.h"
 
 #include "platform/host.h"
-#include "shell/program.h"
+#include "state/program.h"
 
 namespace plotix {
 

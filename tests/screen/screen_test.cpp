@@ -4,7 +4,7 @@
 
 #include "canvas/geometry.h"
 #include "platform/graphics.h"
-#include "shell/screen.h"
+#include "screen/screen.h"
 #include "shell/startup.h"
 #include "support/harness.h"
 

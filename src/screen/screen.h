@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "shell/program.h"
+#include "state/program.h"
 
 namespace plotix {
 

@@ -1,4 +1,4 @@
-#include "drawing/heap.h"
+#include "state/heap.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/types.h"
+#include "state/types.h"
 
 namespace plotix {
 

@@ -1,8 +1,8 @@
-#include "drawing/store.h"
+#include "state/store.h"
 
-#include "drawing/heap.h"
-#include "shell/program.h"
-#include "shell/screen.h"
+#include "state/heap.h"
+#include "state/program.h"
+#include "screen/screen.h"
 
 namespace plotix {
 
