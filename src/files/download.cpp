@@ -1,12 +1,12 @@
-// The download to the calculator and the DOS shell: both hand the terminal to
-// a child program and rebuild the whole screen when it ends.
+// The download to the calculator and the DOS shell: both run a child program
+// on the text screen and rebuild the whole screen when it ends.
 #include "canvas/raster.h"
 #include "state/heap.h"
 #include "state/store.h"
 #include "files/files.h"
 #include "platform/files_io.h"
 #include "platform/graphics.h"
-#include "platform/process.h"
+#include "platform/host.h"
 #include "screen/screen.h"
 
 namespace plotix {
@@ -19,6 +19,19 @@ constexpr std::size_t MaxCommandTail = 126;
 
 bool EnoughMemoryForChild(const Program& p) { return HeapLargestFree(p.heap) >= ChildMemory; }
 
+std::string StartResult(int err, const std::string& success) {
+  return err == 0 ? success : "DOS ERROR - " + std::to_string(err);
+}
+
+// A transfer program that failed: its last words stay readable until a key.
+void ShowTransferFailure(Program& p) {
+  HostWriteText(p.host, "");
+  HostWriteText(p.host, p.texts.MessageText + " - press a key to return to PLOTIX");
+  HostWaitForKey(p.host, p.gfx);
+}
+
+}  // namespace
+
 void LeaveGraphics(Program& p) {
   ClearViewPort(p.gfx);
   RestoreCrtMode(p.gfx);
@@ -29,12 +42,6 @@ void ReturnToGraphics(Program& p) {
   DrawScreen(p);
   RedrawAll(p);
 }
-
-std::string StartResult(int err, const std::string& success) {
-  return err == 0 ? success : "DOS ERROR - " + std::to_string(err);
-}
-
-}  // namespace
 
 std::string TransferCommandTail(const std::string& fileName) {
   return CutText("take plotix.ini, send " + fileName, MaxCommandTail);
@@ -53,8 +60,13 @@ void To48Command(Program& p) {
       p.texts.MessageText = "File not found - save first";
     } else {
       LeaveGraphics(p);
-      int err = RunChildProgram(p.settings.TransferPath, {TransferCommandTail(p.FileName)});
-      p.texts.MessageText = StartResult(err, "Download Complete");
+      int status = 0;
+      const int err = HostRunChild(p.host, p.settings.TransferPath, {TransferCommandTail(p.FileName)}, status);
+      // A transfer that exits non-zero or is killed failed (docs/FIDELITY.md).
+      const bool failed = err == 0 && status != 0;
+      p.texts.MessageText = failed ? "Download Failed - " + std::to_string(status)
+                                   : StartResult(err, "Download Complete");
+      if (failed) ShowTransferFailure(p);
       ReturnToGraphics(p);
     }
   }
@@ -75,9 +87,10 @@ void ShellCommand(Program& p) {
       p.texts.MessageText.clear();
     } else {
       LeaveGraphics(p);
-      WriteConsoleLine("");
-      WriteConsoleLine("    type EXIT to return to PLOTIX");
-      int err = RunChildProgram(p.settings.ShellPath, {});
+      HostWriteText(p.host, "");
+      HostWriteText(p.host, "    type EXIT to return to PLOTIX");
+      int status = 0;  // the shell's own exit code says nothing about the editor
+      const int err = HostRunChild(p.host, p.settings.ShellPath, {}, status);
       p.texts.MessageText = StartResult(err, "Welcome Back");
       ReturnToGraphics(p);
     }

@@ -21,6 +21,12 @@ void GetCommand(Program& p);
 std::string TransferCommandTail(const std::string& fileName);
 void To48Command(Program& p);
 void ShellCommand(Program& p);
+// F1: the help page on the text screen until a key is pressed.
+void HelpCommand(Program& p);
+// Leave graphics mode for the text screen, and come back with the whole
+// screen rebuilt (DrawScreen, RedrawAll).
+void LeaveGraphics(Program& p);
+void ReturnToGraphics(Program& p);
 
 // plotix --render DRAWING OUT.png [--scale N]; returns the exit code.
 int RenderMain(int argc, char** argv);

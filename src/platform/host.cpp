@@ -72,7 +72,7 @@ void NoteChange(Host& h, const Graphics& g, int64_t now) {
 
 // Presents a changed frame at once, whatever the frame rate (before blocking).
 void PresentChanged(Host& h, const Graphics& g) {
-  if (!h.window || g.generation == h.presentedGeneration) return;
+  if (!h.window || h.text || g.generation == h.presentedGeneration) return;  // text mode shows the text screen
   h.presentedGeneration = g.generation;
   if (!FrameDiffers(h, g)) return;
   WindowPresent(*h.window, g);
@@ -185,13 +185,9 @@ void HostCloseDisplay(Host& h) {
   if (h.window) WindowClose(h);
 }
 
-void HostHideDisplay(Host& h) {
-  if (h.window) WindowSetShown(*h.window, false);
-}
-
 void HostShowDisplay(Host& h, const Graphics& g) {
+  HostLeaveTextMode(h);
   if (!h.window) return;
-  WindowSetShown(*h.window, true);
   h.presentedGeneration = ~0ull;
   h.shownFrame.clear();
   PresentChanged(h, g);
@@ -341,6 +337,7 @@ void HostDelay(Host& h, int ms) {
 }
 
 void HostFinish(Host& h, const Graphics& g) {
+  HostLeaveTextMode(h);  // ended while a child ran: what it showed goes to the trace
   const HostOptions& o = h.options;
   if (!o.screenshotPath.empty() && g.width > 0 && g.height > 0) {
     if (!WritePngRgb(o.screenshotPath, g.width, g.height, FrameRgb(g, 0, 0, g.width, g.height, 1)))

@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "platform/text_screen.h"
 
 namespace plotix {
 
@@ -56,6 +59,12 @@ struct Host {
   std::vector<uint8_t> shownFrame;  // the frame the window shows
   bool inputSinceCheck = false;     // a device event arrived since that comparison
   std::string recordText;           // events taken, in script form (--record)
+  std::unique_ptr<TextScreen> text; // the text screen, while graphics mode is left
+  uint64_t presentedTextGeneration = ~0ull;
+  int64_t lastTextPresentMs = 0;
+  std::ostream* trace = nullptr;    // --trace: receives the text screen's last contents
+  std::string title, shownTitle;    // the title wanted, and the one the window shows
+  int64_t lastTitleMs = -1000000;
   Host();
   ~Host();
   Host(const Host&) = delete;
@@ -68,9 +77,27 @@ bool HostStart(Host& h, const HostOptions& options, std::string& error);
 // Open the display with the framebuffer's size; false when there is none.
 bool HostOpenDisplay(Host& h, const Graphics& g);
 void HostCloseDisplay(Host& h);
-// RestoreCrtMode / SetGraphMode: hide and show the window.
+// RestoreCrtMode / SetGraphMode: the window shows a fresh text screen, and
+// the framebuffer again. Leaving the text screen writes its rows, up to the
+// last that is not blank, to the trace as "screen: " lines.
 void HostHideDisplay(Host& h);
 void HostShowDisplay(Host& h, const Graphics& g);
+void HostLeaveTextMode(Host& h);
+// A line of text on the text screen.
+void HostWriteText(Host& h, const std::string& line);
+// Run a child program on the text screen until it ends: its output is shown,
+// the keyboard is its own (during a replay the script's keys, each once the
+// child has been silent for a quarter of a second, then an end of file when
+// the script has run out), SIGINT and SIGQUIT of the editor are ignored.
+// Returns 0 with the child's exit code (or 128 + the signal) in `status`, or
+// the system's error number for a failed start. A terminating signal hangs
+// the child up and ends the editor (Terminated).
+int HostRunChild(Host& h, const std::string& path, const std::vector<std::string>& args, int& status);
+// Keep the text screen up until a key is pressed (the key is taken).
+void HostWaitForKey(Host& h, const Graphics& g);
+// The window's title; applied at most four times a second (a later call
+// applies a change held back). Headless it is only kept in Host::title.
+void HostSetTitle(Host& h, const std::string& title);
 
 // Keyboard: is a key waiting (waits briefly for input when none is, instead
 // of spinning), and a blocking read; extended keys come as 0 then the scan code.

@@ -1,17 +1,20 @@
-// Starting child programs and writing to the text console.
+// The editor's signals while a child program runs, and the text console.
 #pragma once
+#include <signal.h>
+
 #include <string>
-#include <vector>
 
 namespace plotix {
 
-// Start `path` with `args` (no shell), wait for it, and return 0 when it was
-// started or the system's error number for the failed start. SIGINT and
-// SIGQUIT are ignored by the editor while the child runs; the child starts
-// with the default handling, in the current directory, with standard input
-// from the controlling terminal or /dev/null. The child's exit code is not
-// consulted.
-int RunChildProgram(const std::string& path, const std::vector<std::string>& args);
+// Ignores SIGINT and SIGQUIT for its lifetime: while a child program runs, a
+// Ctrl-C belongs to the child, not to the editor waiting for it.
+struct IgnoreInterrupts {
+  IgnoreInterrupts();
+  ~IgnoreInterrupts();
+  IgnoreInterrupts(const IgnoreInterrupts&) = delete;
+  IgnoreInterrupts& operator=(const IgnoreInterrupts&) = delete;
+  struct sigaction oldInt{}, oldQuit{};  // the handling before
+};
 
 // The text console (stderr).
 void WriteConsoleLine(const std::string& line);

@@ -9,6 +9,7 @@
 #include "platform/graphics.h"
 #include "platform/host.h"
 #include "platform/replay.h"
+#include "platform/text_screen.h"
 #include "platform/window.h"
 
 namespace plotix {
@@ -253,6 +254,15 @@ void WindowPresent(Window& w, const Graphics& g) {
   SDL_UpdateTexture(w.texture, nullptr, w.pixels.data(), w.width * 4);
   Repaint(w);
 }
+
+void WindowPresentText(Window& w, const TextScreen& s) {
+  RenderTextScreen(s, w.width, w.height, w.pixels);
+  for (uint32_t& px : w.pixels) px |= 0xFF000000u;
+  SDL_UpdateTexture(w.texture, nullptr, w.pixels.data(), w.width * 4);
+  Repaint(w);
+}
+
+void WindowSetTitle(Window& w, const std::string& title) { SDL_SetWindowTitle(w.window, title.c_str()); }
 
 void WindowPoll(Window& w, int waitMs, std::vector<DeviceEvent>& out) {
   // Each SDL_PumpEvents costs a round of X requests; the wait pumps once and

@@ -8,6 +8,7 @@ namespace plotix {
 
 struct Graphics;
 struct Host;
+struct TextScreen;
 struct Window;
 
 struct DeviceEvent {
@@ -24,6 +25,9 @@ void WindowClose(Host& h);
 void WindowSetShown(Window& w, bool shown);
 // Show the framebuffer now.
 void WindowPresent(Window& w, const Graphics& g);
+// Show the text screen now, drawn at the framebuffer's size.
+void WindowPresentText(Window& w, const TextScreen& s);
+void WindowSetTitle(Window& w, const std::string& title);
 // Collect the pending device events; when none is pending, wait up to waitMs
 // for the first one.
 void WindowPoll(Window& w, int waitMs, std::vector<DeviceEvent>& out);

@@ -284,7 +284,10 @@ void MenuClick(Program& p) {
 
 bool IsYes(const std::string& answer) { return answer == "y" || answer == "Y"; }
 
-bool KeyPressed(Program& p) { return HostKeyWaiting(p.host, p.gfx); }
+bool KeyPressed(Program& p) {
+  ShowTitle(p);
+  return HostKeyWaiting(p.host, p.gfx);
+}
 
 int ReadKey(Program& p) { return HostReadKey(p.host, p.gfx); }
 

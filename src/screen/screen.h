@@ -26,6 +26,11 @@ bool IsYes(const std::string& answer);
 
 // Keyboard access for the portable code (the host behind it).
 bool KeyPressed(Program& p);
+// title.cpp: the window's title ("PLOTIX — Add Line — 66, 33": the command
+// and the calculator pixel under the cursor while it is on the Canvas),
+// handed to the host at every keyboard poll.
+std::string WindowTitle(const Program& p);
+void ShowTitle(Program& p);
 int ReadKey(Program& p);
 
 }  // namespace plotix

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int KeyEnter = 13;
 constexpr int KeyBackspace = 8;
-constexpr int ScanUp = 72, ScanDown = 80, ScanRight = 77, ScanLeft = 75;
+constexpr int ScanUp = 72, ScanDown = 80, ScanRight = 77, ScanLeft = 75, ScanF1 = 59;
 
 void HandleExtendedKey(Program& p, int scan) {
   switch (scan) {
@@ -23,6 +23,7 @@ void HandleExtendedKey(Program& p, int scan) {
     case ScanDown: CursorDown(p); break;
     case ScanRight: CursorRight(p); break;
     case ScanLeft: CursorLeft(p); break;
+    case ScanF1: HelpCommand(p); break;
     default: break;
   }
 }

@@ -154,6 +154,7 @@ int PlotixMain(int argc, char** argv) {
       std::cerr << "plotix: cannot write " << options.tracePath << std::endl;
       return ExitUsage;
     }
+    host.trace = p.trace.get();
   }
   try {
     return RunProgram(p);

@@ -137,7 +137,7 @@ TEST(Shell, OnlyYStartsItWithNoArgument) {
     EXPECT_EQ(Shown(r, "Welcome Back"), c.starts) << c.answer;
     if (!c.starts) continue;
     EXPECT_EQ(r.File("args.count"), "0");
-    EXPECT_NE(r.err.find("\n    type EXIT to return to PLOTIX\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.trace.find("screen: \nscreen:     type EXIT to return to PLOTIX\n"), std::string::npos) << r.trace;
   }
 }
 

@@ -149,49 +149,69 @@ TEST(TextScreen, GridStays80By25WhateverTheChildPrints) {
   EXPECT_EQ(lines[24], std::string(40, '0'));
 }
 
-TEST(TextScreen, ChildLeadsItsOwnSessionOnTheTerminalWithDefaultSignals) {
+// The editor's state that must not reach a child: ignored and blocked
+// signals, a descriptor without close-on-exec.
+struct EditorLikeState {
+  EditorLikeState() {
+    struct sigaction ign{};
+    ign.sa_handler = SIG_IGN;
+    sigaction(SIGINT, &ign, &oldInt);
+    sigaction(SIGPIPE, &ign, &oldPipe);
+    sigset_t usr1;
+    sigemptyset(&usr1);
+    sigaddset(&usr1, SIGUSR1);
+    sigprocmask(SIG_BLOCK, &usr1, &oldMask);
+    stray = open("/dev/null", O_RDONLY);
+  }
+  ~EditorLikeState() {
+    sigaction(SIGINT, &oldInt, nullptr);
+    sigaction(SIGPIPE, &oldPipe, nullptr);
+    sigprocmask(SIG_SETMASK, &oldMask, nullptr);
+    close(stray);
+  }
+  struct sigaction oldInt{}, oldPipe{};
+  sigset_t oldMask{};
+  int stray = -1;
+};
+
+TEST(TextScreen, ChildLeadsItsOwnSessionOnTheTerminal) {
   const std::string dir = test::MakeScratchDir();
   ASSERT_EQ(chdir(dir.c_str()), 0);
-  // The editor's state that must not reach the child: ignored and blocked
-  // signals, a descriptor without close-on-exec.
-  struct sigaction ign{}, oldInt{}, oldPipe{};
-  ign.sa_handler = SIG_IGN;
-  sigaction(SIGINT, &ign, &oldInt);
-  sigaction(SIGPIPE, &ign, &oldPipe);
-  sigset_t usr1, oldMask;
-  sigemptyset(&usr1);
-  sigaddset(&usr1, SIGUSR1);
-  sigprocmask(SIG_BLOCK, &usr1, &oldMask);
-  const int stray = open("/dev/null", O_RDONLY);
-
   TextScreen s;
   const std::string arg = "take plotix.ini, send -my \"pic\"; $HOME 'x' `id` \t\xe9";
-  const int err = TextScreenStart(
-      s, "/bin/sh",
-      {"-c",
-       "printf %s \"$1\" >arg.txt; echo $# >count.txt; "
-       "set -- $(cut -d' ' -f6,8 /proc/$$/stat); [ \"$1\" = $$ ] && [ \"$2\" = \"$1\" ] && echo session >ok.txt; "
-       "stty size >size.txt; echo \"$TERM\" >term.txt; ls /proc/$$/fd | tr '\\n' ' ' >fds.txt; "
-       "sed -n 's/^Sig\\(Ign\\|Blk\\):[[:space:]]*//p' /proc/$$/status >signals.txt",
-       "sh", arg});
-  sigaction(SIGINT, &oldInt, nullptr);
-  sigaction(SIGPIPE, &oldPipe, nullptr);
-  sigprocmask(SIG_SETMASK, &oldMask, nullptr);
-  close(stray);
-  ASSERT_EQ(err, 0);
+  {
+    EditorLikeState state;
+    ASSERT_EQ(TextScreenStart(
+                  s, "/bin/sh",
+                  {"-c",
+                   "printf %s \"$1\" >arg.txt; echo $# >count.txt; "
+                   "set -- $(cut -d' ' -f6,8 /proc/$$/stat); [ \"$1\" = $$ ] && [ \"$2\" = \"$1\" ] && echo yes >leader.txt; "
+                   "stty size >size.txt; echo \"$TERM\" >term.txt; ls /proc/$$/fd | tr '\\n' ' ' >fds.txt",
+                   "sh", arg}),
+              0);
+  }
   ASSERT_TRUE(RunToEnd(s));
   EXPECT_EQ(TextScreenStatus(s), 0) << Joined(TextScreenLines(s));
-  EXPECT_EQ(test::ReadFile(dir + "/arg.txt"), arg);  // one argument, bytes as given
+  EXPECT_EQ(test::ReadFile(dir + "/arg.txt"), arg);  // one argument, bytes as given, in this directory
   EXPECT_EQ(test::ReadFile(dir + "/count.txt"), "1\n");
-  EXPECT_EQ(test::ReadFile(dir + "/ok.txt"), "session\n");  // session leader, terminal's foreground group
+  EXPECT_EQ(test::ReadFile(dir + "/leader.txt"), "yes\n");  // of its session and the terminal's foreground group
   EXPECT_EQ(test::ReadFile(dir + "/size.txt"), "25 80\n");
   EXPECT_EQ(test::ReadFile(dir + "/term.txt"), "xterm\n");
   EXPECT_EQ(test::ReadFile(dir + "/fds.txt"), "0 1 2 ");
-  // Blocked, then ignored; the C library keeps its own two signals (32, 33) ignored.
-  const std::string signals = test::ReadFile(dir + "/signals.txt");
-  ASSERT_EQ(signals.size(), 34u) << signals;
-  EXPECT_EQ(std::stoull(signals.substr(0, 16), nullptr, 16), 0ull);
-  EXPECT_EQ(std::stoull(signals.substr(17, 16), nullptr, 16) & 0x7FFFFFFFull, 0ull);  // signals 1 to 31
+}
+
+TEST(TextScreen, ChildStartsWithDefaultSignalsNoneBlocked) {
+  TextScreen s;
+  {
+    EditorLikeState state;
+    ASSERT_EQ(TextScreenStart(s, "/bin/sed", {"-n", "s/^Sig\\(Blk\\|Ign\\):[[:space:]]*//p", "/proc/self/status"}), 0);
+  }
+  ASSERT_TRUE(RunToEnd(s));
+  const auto lines = TextScreenLines(s);
+  ASSERT_EQ(lines[0].size(), 16u) << Joined(lines);
+  EXPECT_EQ(std::stoull(lines[0], nullptr, 16), 0ull);  // blocked
+  // Ignored: none of 1 to 31; the C library keeps its own two (32, 33) so.
+  EXPECT_EQ(std::stoull(lines[1], nullptr, 16) & 0x7FFFFFFFull, 0ull) << lines[1];
 }
 
 TEST(TextScreen, FailedStartGivesTheErrorNumber) {

@@ -286,13 +286,14 @@ TEST(HostileTransfer, FailingProgramsLeaveTheDrawingWhole) {
   } cases[] = {
       {"missing", "", 0, "DOS ERROR - 2"},
       {"not executable", "#!/bin/sh\nexit 0\n", 0644, "DOS ERROR - 13"},
-      {"exits with an error", "#!/bin/sh\necho failed >&2\nexit 1\n", 0755, "Download Complete"},
-      {"killed by a signal", "#!/bin/sh\nkill -KILL $$\n", 0755, "Download Complete"},
+      {"exits with an error", "#!/bin/sh\necho failed >&2\nexit 1\n", 0755, "Download Failed - 1"},
+      {"killed by a signal", "#!/bin/sh\nkill -KILL $$\n", 0755, "Download Failed - 137"},
   };
   for (const Case& c : cases) {
-    // Draw, save, send, then save again under another name: same bytes.
+    // Draw, save, send (Escape: the key that ends a failure's text screen, or
+    // an ignored one), then save again under another name: same bytes.
     const std::string dir = Scratch("key d\nkey Enter\nkey l\nkey Enter\nkey Right\nkey Right\nkey Enter\nkey s\n" +
-                                    Typed("a.48") + "key t\nkey Enter\nkey s\n" + Erase(4) + Typed("b.48"));
+                                    Typed("a.48") + "key t\nkey Enter\nkey Escape\nkey s\n" + Erase(4) + Typed("b.48"));
     WriteFile(dir + "/PLOTIX.opt", "0\n/bin/sh\n./send\n\n");
     if (!c.program.empty()) {
       WriteFile(dir + "/send", c.program);

@@ -219,12 +219,12 @@ struct Session {
     Confirm(c);
     // The pass that takes the Enter also takes the motion behind it; an
     // ignored key keeps the next motion for the next phase.
-    c.Key("F1");
+    c.Key("F2");
     const double dist = std::hypot(r.x - centre.x, r.y - centre.y);
     if (!InCanvasPoint(r) || RoundHalfAway(dist) < 3) return;  // the entry ended
     CalcPoint e = Chance(10) ? r : Target(true);
     Travel(c, r, e);
-    for (int i = Roll(3); i > 0; --i) c.Key("F1");  // ignored keys pass the preview along
+    for (int i = Roll(3); i > 0; --i) c.Key("F2");  // ignored keys pass the preview along
     if (Chance(5)) c.Click(false);                   // not read here: the main loop undoes later
     Confirm(c);
   }
@@ -251,7 +251,7 @@ struct Session {
       const CalcPoint b = Pt(a.x < 65 ? 130 : 0, a.y < 31 ? 62 : 0);
       Travel(c, a, b);
       Confirm(c);
-      c.Key("F1");
+      c.Key("F2");
       const int dx = (b.x > a.x ? -1 : 1) * Between(0, 3), dy = (b.y > a.y ? -1 : 1) * Between(0, 3);
       Travel(c, a, Pt(a.x + dx, a.y + dy));
       Confirm(c);
@@ -264,7 +264,7 @@ struct Session {
       return;
     }
     Confirm(c);
-    c.Key("F1");
+    c.Key("F2");
     if (!InCanvasPoint(b)) return;
     const CalcPoint dest = Chance(70) ? Pt(a.x + Between(-30, 30), a.y + Between(-20, 20)) : Target(true);
     Travel(c, a, dest);
@@ -315,7 +315,7 @@ struct Session {
         c.Key("Enter");
       }
     } else {
-      static const char* others[] = {"x", "z", "Escape", "F1", "Tab", "Home", "1", "Del"};
+      static const char* others[] = {"x", "z", "Escape", "F2", "Tab", "Home", "1", "Del"};
       c.Key(others[Roll(8)]);
     }
     return c;
@@ -388,7 +388,7 @@ struct Session {
       c.Key("Enter");
       Travel(c, Pt(0, 0), Pt(130, 62));
       c.Key("Enter");
-      c.Key("F1");
+      c.Key("F2");
       c.Key("Enter");
       if (!Run(c, "copying the whole Canvas") || !Check("after copying the whole Canvas")) return false;
     }

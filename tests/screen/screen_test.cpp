@@ -186,7 +186,7 @@ TEST(Dispatch, KeyTableSelectsAndCancels) {
       {"n", ModeAddNote, "Add Note"},       {"N", ModeDeleteNote, "Delete Note"},
       {"c", ModeCopyArea, "Copy Area"},     {"C", ModeCopyArea, "Copy Area"},
       {"m", ModeMoveArea, "Move Area"},     {"M", ModeMoveArea, "Move Area"},
-      {"F1", ModeAddLine, "Add Line"},      {"PgDn", ModeAddLine, "Add Line"},
+      {"F2", ModeAddLine, "Add Line"},      {"PgDn", ModeAddLine, "Add Line"},
       {"x", ModeNone, ""},                  {"Escape", ModeNone, ""},
       {"Tab", ModeNone, ""},                {"1", ModeNone, ""},
   };
@@ -199,7 +199,7 @@ TEST(Dispatch, KeyTableSelectsAndCancels) {
     HandleKey(p);
     EXPECT_EQ(p.DrawMode, c.mode);
     EXPECT_EQ(p.texts.CommandText, c.command);
-    const bool ignored = std::string(c.key) == "F1" || std::string(c.key) == "PgDn";
+    const bool ignored = std::string(c.key) == "F2" || std::string(c.key) == "PgDn";
     EXPECT_EQ(MessageBandLit(p) > 0, ignored);
   }
 }

@@ -1,0 +1,175 @@
+// The host's text mode: while the program has left graphics mode the window
+// shows the text screen; a child program runs on it with the keyboard its
+// own; the last contents go to the trace; the window's title.
+#include <chrono>
+#include <csignal>
+#include <ostream>
+
+#include "platform/graphics.h"
+#include "platform/host.h"
+#include "platform/process.h"
+#include "platform/replay.h"
+#include "platform/signals.h"
+#include "platform/text_screen.h"
+#include "platform/window.h"
+
+namespace plotix {
+
+namespace {
+
+constexpr int ChildPollMs = 20;      // the wait for the child's output in one pass
+constexpr int64_t TextFrameMs = 16;  // at most about 60 presents a second
+constexpr int64_t QuietMs = 250;     // replay: a key goes to a child that has been silent this long
+constexpr int64_t EndOfInputMs = 500;   // replay: the end of file, again after this much silence
+constexpr int KeyEndOfInput = 4;        // Ctrl-D, the terminal's end of file
+constexpr int64_t TitleMs = 250;     // the title changes at most four times a second
+
+int64_t NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+TextScreen& Text(Host& h) {
+  if (!h.text) h.text = std::make_unique<TextScreen>();
+  return *h.text;
+}
+
+void PresentText(Host& h, bool now) {
+  if (!h.window || !h.text || h.text->generation == h.presentedTextGeneration) return;
+  const int64_t t = NowMs();
+  if (!now && t - h.lastTextPresentMs < TextFrameMs) return;
+  WindowPresentText(*h.window, *h.text);
+  h.presentedTextGeneration = h.text->generation;
+  h.lastTextPresentMs = t;
+}
+
+void RecordKey(Host& h, const std::vector<int>& bytes) {
+  if (h.options.recordPath.empty()) return;
+  ReplayEvent e;
+  e.bytes = bytes;
+  h.recordText += FormatReplayEvent(e) + "\n";
+}
+
+// Keys typed on the window go to the child; presses over the text screen
+// would act on a screen nobody sees, so they are dropped.
+void PassWindowKeys(Host& h) {
+  std::vector<DeviceEvent> events;
+  WindowPoll(*h.window, 0, events);
+  for (const auto& e : events) RouteDeviceEvent(h, e);
+  h.presses[0] = h.presses[1] = 0;
+  for (; !h.queuedKeys.empty(); h.queuedKeys.pop_front()) {
+    RecordKey(h, h.queuedKeys.front());
+    TextScreenKey(*h.text, h.queuedKeys.front());
+  }
+}
+
+// The script's events while the child runs. Keys reach the child a line at a
+// time: once it has been silent for a while, the keys up to the next Enter
+// (another key alone), so that a key meant for the editor after a short
+// transfer is not typed into it. Mouse events are counted by the driver.
+// When the script has run out, the input has ended: the child reads an end
+// of file (Ctrl-D, again each half second it stays silent), as it did from
+// /dev/null, and runs to its end.
+void PassScriptEvents(Host& h, int64_t& lastActivityMs) {
+  const int64_t now = NowMs();
+  if (now - lastActivityMs < QuietMs) return;
+  Replay& r = *h.replay;
+  if (r.next >= r.events.size()) {
+    if (now - lastActivityMs < EndOfInputMs) return;
+    TextScreenKey(*h.text, {KeyEndOfInput});
+    lastActivityMs = now;
+    return;
+  }
+  lastActivityMs = now;
+  h.keyPollSinceTake = false;
+  for (bool more = true; more && r.next < r.events.size();) {
+    const ReplayEvent e = r.events[r.next++];
+    more = false;
+    switch (e.kind) {
+      case ReplayEvent::Key:
+        RecordKey(h, e.bytes);
+        TextScreenKey(*h.text, e.bytes);
+        more = e.bytes != std::vector<int>{13} && r.next < r.events.size() &&
+               r.events[r.next].kind == ReplayEvent::Key && e.bytes.size() == 1 && e.bytes[0] >= 32;
+        break;
+      case ReplayEvent::Move:
+        if (!h.options.noMouse) {
+          h.motionX += e.dx;
+          h.motionY += e.dy;
+        }
+        break;
+      case ReplayEvent::Click:
+        if (!h.options.noMouse) h.presses[e.button] += e.count;
+        break;
+    }
+  }
+}
+
+void EndChildOnSignal(Host& h) {
+  if (const int sig = PendingTerminationSignal()) {
+    TextScreenHangUp(*h.text);
+    throw Terminated(sig);
+  }
+}
+
+}  // namespace
+
+void HostHideDisplay(Host& h) {
+  h.text = std::make_unique<TextScreen>();
+  h.presentedTextGeneration = ~0ull;
+  PresentText(h, true);
+}
+
+void HostLeaveTextMode(Host& h) {
+  if (!h.text) return;
+  if (h.trace) {
+    const std::vector<std::string> lines = TextScreenLines(*h.text);
+    std::size_t used = lines.size();
+    while (used > 0 && lines[used - 1].empty()) --used;
+    for (std::size_t i = 0; i < used; ++i) *h.trace << "screen: " << lines[i] << '\n';
+    h.trace->flush();
+  }
+  h.text.reset();
+}
+
+void HostWriteText(Host& h, const std::string& line) {
+  TextScreenWrite(Text(h), line + "\n");
+  PresentText(h, true);
+}
+
+int HostRunChild(Host& h, const std::string& path, const std::vector<std::string>& args, int& status) {
+  TextScreen& s = Text(h);
+  IgnoreInterrupts ignore;  // a Ctrl-C meant for the child does not end the editor
+  if (const int err = TextScreenStart(s, path, args); err != 0) return err;
+  int64_t lastActivityMs = NowMs();
+  while (!TextScreenFinished(s)) {
+    EndChildOnSignal(h);
+    if (TextScreenPump(s, ChildPollMs)) lastActivityMs = NowMs();
+    if (h.replay) PassScriptEvents(h, lastActivityMs);
+    else if (h.window) PassWindowKeys(h);
+    PresentText(h, false);
+  }
+  PresentText(h, true);
+  status = TextScreenStatus(s);
+  return 0;
+}
+
+void HostWaitForKey(Host& h, const Graphics& g) {
+  Text(h);
+  PresentText(h, true);
+  if (!h.replay) h.queuedKeys.clear();  // typed before the screen could be read
+  h.pendingKeys.clear();
+  if (HostReadKey(h, g) == 0) h.pendingKeys.clear();  // the scan code of an extended key
+}
+
+void HostSetTitle(Host& h, const std::string& title) {
+  h.title = title;
+  if (!h.window || title == h.shownTitle) return;
+  const int64_t now = NowMs();
+  if (now - h.lastTitleMs < TitleMs) return;  // a later call shows it
+  WindowSetTitle(*h.window, title);
+  h.shownTitle = title;
+  h.lastTitleMs = now;
+}
+
+}  // namespace plotix

@@ -1,0 +1,35 @@
+// The window's title: the program's name, the active command and the
+// calculator pixel under the cursor ("PLOTIX — Add Line — 66, 33").
+#include "screen/screen.h"
+
+#include "platform/host.h"
+
+namespace plotix {
+
+namespace {
+
+constexpr const char* Dash = " \u2014 ";
+
+// The calculator pixel under the cursor's hot spot, as UpdateCursorPos finds
+// it, without changing the cursor state (the modal loops keep their own
+// CursorPos).
+CalcPoint PixelUnderCursor(const Program& p) {
+  const ScreenPoint s = p.cursor.CursorScreenPos, o = p.layout.CanvasOrigin;
+  return {Wrap16((s.x + 1 - o.x) / 2), Wrap16((s.y + 1 - o.y) / 2)};
+}
+
+bool OnCanvas(CalcPoint c) { return c.x >= 0 && c.x <= 130 && c.y >= 0 && c.y <= 62; }
+
+}  // namespace
+
+std::string WindowTitle(const Program& p) {
+  std::string title = "PLOTIX";
+  if (!p.texts.CommandText.empty()) title += Dash + p.texts.CommandText;
+  const CalcPoint c = PixelUnderCursor(p);
+  if (OnCanvas(c)) title += Dash + std::to_string(c.x) + ", " + std::to_string(c.y);
+  return title;
+}
+
+void ShowTitle(Program& p) { HostSetTitle(p.host, WindowTitle(p)); }
+
+}  // namespace plotix
