@@ -1,4 +1,5 @@
 // The drawing file: saving, loading, the download and the DOS shell.
+// save.cpp, load.cpp and download.cpp.
 #pragma once
 #include <istream>
 #include <string>
@@ -27,8 +28,5 @@ void HelpCommand(Program& p);
 // screen rebuilt (DrawScreen, RedrawAll).
 void LeaveGraphics(Program& p);
 void ReturnToGraphics(Program& p);
-
-// plotix --render DRAWING OUT.png [--scale N]; returns the exit code.
-int RenderMain(int argc, char** argv);
 
 }  // namespace plotix

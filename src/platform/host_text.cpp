@@ -7,6 +7,7 @@
 
 #include "platform/graphics.h"
 #include "platform/host.h"
+#include "platform/pc_keys.h"
 #include "platform/process.h"
 #include "platform/replay.h"
 #include "platform/signals.h"
@@ -21,7 +22,7 @@ constexpr int ChildPollMs = 20;      // the wait for the child's output in one p
 constexpr int64_t TextFrameMs = 16;  // at most about 60 presents a second
 constexpr int64_t QuietMs = 250;     // replay: a key goes to a child that has been silent this long
 constexpr int64_t EndOfInputMs = 500;   // replay: the end of file, again after this much silence
-constexpr int KeyEndOfInput = 4;        // Ctrl-D, the terminal's end of file
+constexpr int KeyCtrlD = 4;             // the terminal's end of file
 constexpr int64_t TitleMs = 250;     // the title changes at most four times a second
 
 int64_t NowMs() {
@@ -76,7 +77,7 @@ void PassScriptEvents(Host& h, int64_t& lastActivityMs) {
   Replay& r = *h.replay;
   if (r.next >= r.events.size()) {
     if (now - lastActivityMs < EndOfInputMs) return;
-    TextScreenKey(*h.text, {KeyEndOfInput});
+    TextScreenKey(*h.text, {KeyCtrlD});
     lastActivityMs = now;
     return;
   }
@@ -89,7 +90,7 @@ void PassScriptEvents(Host& h, int64_t& lastActivityMs) {
       case ReplayEvent::Key:
         RecordKey(h, e.bytes);
         TextScreenKey(*h.text, e.bytes);
-        more = e.bytes != std::vector<int>{13} && r.next < r.events.size() &&
+        more = e.bytes != std::vector<int>{KeyEnter} && r.next < r.events.size() &&
                r.events[r.next].kind == ReplayEvent::Key && e.bytes.size() == 1 && e.bytes[0] >= 32;
         break;
       case ReplayEvent::Move:
@@ -159,7 +160,7 @@ void HostWaitForKey(Host& h, const Graphics& g) {
   PresentText(h, true);
   if (!h.replay) h.queuedKeys.clear();  // typed before the screen could be read
   h.pendingKeys.clear();
-  if (HostReadKey(h, g) == 0) h.pendingKeys.clear();  // the scan code of an extended key
+  if (HostReadKey(h, g) == KeyExtended) h.pendingKeys.clear();  // the scan code of an extended key
 }
 
 void HostSetTitle(Host& h, const std::string& title) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/font8x8.h"
+#include "platform/pc_keys.h"
 
 namespace plotix {
 
@@ -79,26 +80,28 @@ void Feed(TextScreen& s, const std::string& bytes) {
   vterm_screen_flush_damage(ScreenOf(s));
 }
 
+constexpr int ScanF11 = 133, ScanF12 = 134;  // the enhanced keyboard's
+
 VTermKey FunctionKey(int n) { return static_cast<VTermKey>(VTERM_KEY_FUNCTION_0 + n); }
 
 // The terminal key of a PC scan code; VTERM_KEY_NONE for the others.
 VTermKey KeyOfScan(int scan) {
   switch (scan) {
-    case 72: return VTERM_KEY_UP;
-    case 80: return VTERM_KEY_DOWN;
-    case 77: return VTERM_KEY_RIGHT;
-    case 75: return VTERM_KEY_LEFT;
-    case 71: return VTERM_KEY_HOME;
-    case 79: return VTERM_KEY_END;
-    case 73: return VTERM_KEY_PAGEUP;
-    case 81: return VTERM_KEY_PAGEDOWN;
-    case 82: return VTERM_KEY_INS;
-    case 83: return VTERM_KEY_DEL;
-    case 133: return FunctionKey(11);
-    case 134: return FunctionKey(12);
+    case ScanUp: return VTERM_KEY_UP;
+    case ScanDown: return VTERM_KEY_DOWN;
+    case ScanRight: return VTERM_KEY_RIGHT;
+    case ScanLeft: return VTERM_KEY_LEFT;
+    case ScanHome: return VTERM_KEY_HOME;
+    case ScanEnd: return VTERM_KEY_END;
+    case ScanPgUp: return VTERM_KEY_PAGEUP;
+    case ScanPgDn: return VTERM_KEY_PAGEDOWN;
+    case ScanIns: return VTERM_KEY_INS;
+    case ScanDel: return VTERM_KEY_DEL;
+    case ScanF11: return FunctionKey(11);
+    case ScanF12: return FunctionKey(12);
     default: break;
   }
-  if (scan >= 59 && scan <= 68) return FunctionKey(scan - 58);
+  if (scan >= ScanF1 && scan <= ScanF10) return FunctionKey(scan - ScanF1 + 1);
   return VTERM_KEY_NONE;
 }
 
@@ -191,19 +194,19 @@ bool TextScreenPump(TextScreen& s, int waitMs) {
 void TextScreenKey(TextScreen& s, const std::vector<int>& bytes) {
   if (bytes.empty()) return;
   const int b = bytes[0];
-  if (b == 0) {
+  if (b == KeyExtended) {
     const VTermKey key = bytes.size() > 1 ? KeyOfScan(bytes[1]) : VTERM_KEY_NONE;
     if (key != VTERM_KEY_NONE) vterm_keyboard_key(s.vt, key, VTERM_MOD_NONE);
     return;
   }
   switch (b) {
-    case 13: vterm_keyboard_key(s.vt, VTERM_KEY_ENTER, VTERM_MOD_NONE); return;
-    case 8: vterm_keyboard_key(s.vt, VTERM_KEY_BACKSPACE, VTERM_MOD_NONE); return;
-    case 9: vterm_keyboard_key(s.vt, VTERM_KEY_TAB, VTERM_MOD_NONE); return;
-    case 27: vterm_keyboard_key(s.vt, VTERM_KEY_ESCAPE, VTERM_MOD_NONE); return;
+    case KeyEnter: vterm_keyboard_key(s.vt, VTERM_KEY_ENTER, VTERM_MOD_NONE); return;
+    case KeyBackspace: vterm_keyboard_key(s.vt, VTERM_KEY_BACKSPACE, VTERM_MOD_NONE); return;
+    case KeyTab: vterm_keyboard_key(s.vt, VTERM_KEY_TAB, VTERM_MOD_NONE); return;
+    case KeyEscape: vterm_keyboard_key(s.vt, VTERM_KEY_ESCAPE, VTERM_MOD_NONE); return;
     default: break;
   }
-  if (b < 32 || b == 127) {  // control characters: Ctrl-C interrupts, Ctrl-D ends input
+  if (b < 32 || b == KeyDelete) {  // control characters: Ctrl-C interrupts, Ctrl-D ends input
     const char c = static_cast<char>(b);
     PtyChildWrite(s.child, &c, 1);
   } else if (b <= 255) {

@@ -3,6 +3,7 @@
 #include "screen/screen.h"
 
 #include "platform/host.h"
+#include "screen/cursor.h"
 
 namespace plotix {
 
@@ -15,10 +16,8 @@ constexpr const char* Dash = " \u2014 ";
 // CursorPos).
 CalcPoint PixelUnderCursor(const Program& p) {
   const ScreenPoint s = p.cursor.CursorScreenPos, o = p.layout.CanvasOrigin;
-  return {Wrap16((s.x + 1 - o.x) / 2), Wrap16((s.y + 1 - o.y) / 2)};
+  return {Wrap16((s.x + 1 - o.x) / CanvasScale), Wrap16((s.y + 1 - o.y) / CanvasScale)};
 }
-
-bool OnCanvas(CalcPoint c) { return c.x >= 0 && c.x <= 130 && c.y >= 0 && c.y <= 62; }
 
 }  // namespace
 
@@ -26,7 +25,7 @@ std::string WindowTitle(const Program& p) {
   std::string title = "PLOTIX";
   if (!p.texts.CommandText.empty()) title += Dash + p.texts.CommandText;
   const CalcPoint c = PixelUnderCursor(p);
-  if (OnCanvas(c)) title += Dash + std::to_string(c.x) + ", " + std::to_string(c.y);
+  if (InCanvasPoint(c)) title += Dash + std::to_string(c.x) + ", " + std::to_string(c.y);
   return title;
 }
 

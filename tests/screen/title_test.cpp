@@ -2,10 +2,10 @@
 // cursor, the one Enter would report.
 #include <gtest/gtest.h>
 
-#include "canvas/geometry.h"
+#include "screen/cursor.h"
 #include "platform/host.h"
 #include "screen/screen.h"
-#include "shell/startup.h"
+#include "shell/main_loop.h"
 #include "support/harness.h"
 
 namespace plotix {
