@@ -48,6 +48,8 @@ measure() {
   prog_pid=$!
   for _ in $(seq 1000); do
     win=$(xdotool search --name "^$title\$" 2>/dev/null | head -n1)
+    # PLOTIX's title soon holds dashes beyond ASCII, which the search by name misses.
+    [ -n "$win" ] || win=$(xdotool search --classname "^$name\$" 2>/dev/null | head -n1)
     [ -n "$win" ] && break
     sleep 0.005
   done

@@ -337,12 +337,16 @@ void HostDelay(Host& h, int ms) {
 }
 
 void HostFinish(Host& h, const Graphics& g) {
-  HostLeaveTextMode(h);  // ended while a child ran: what it showed goes to the trace
   const HostOptions& o = h.options;
   if (!o.screenshotPath.empty() && g.width > 0 && g.height > 0) {
-    if (!WritePngRgb(o.screenshotPath, g.width, g.height, FrameRgb(g, 0, 0, g.width, g.height, 1)))
+    // Ended in text mode (a child or a page was up): the screen is the text screen.
+    std::vector<uint32_t> rgb;
+    if (h.text) RenderTextScreen(*h.text, g.width, g.height, rgb);
+    else rgb = FrameRgb(g, 0, 0, g.width, g.height, 1);
+    if (!WritePngRgb(o.screenshotPath, g.width, g.height, rgb))
       std::fprintf(stderr, "plotix: cannot write the screenshot %s\n", o.screenshotPath.c_str());
   }
+  HostLeaveTextMode(h);  // what the text screen showed goes to the trace
   if (!o.recordPath.empty()) {
     std::ofstream out(o.recordPath, std::ios::binary);
     out << h.recordText;

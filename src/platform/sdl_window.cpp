@@ -2,9 +2,13 @@
 // pointer and close events into device events. The only file that knows SDL.
 #include <SDL.h>
 
+#include <langinfo.h>
+
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/graphics.h"
 #include "platform/host.h"
@@ -203,9 +207,18 @@ void Translate(Window& w, const SDL_Event& ev, std::vector<DeviceEvent>& out) {
   }
 }
 
+// The title holds dashes beyond ASCII, which X11 takes only in a UTF-8
+// locale: the user's character set if it is UTF-8, C.UTF-8 otherwise. Only
+// the character classification changes, never how numbers are read.
+void UseUtf8Characters() {
+  std::setlocale(LC_CTYPE, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
 }  // namespace
 
 bool WindowOpen(Host& h, const Graphics& g) {
+  UseUtf8Characters();
   // Ask for a real display: SDL would otherwise fall back to an off-screen
   // driver and the program would run invisibly.
   if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");

@@ -1,7 +1,9 @@
 #!/bin/bash
 # The editor in a real window under Xvfb: keys typed on the X keyboard reach a
 # mode lamp and the Quit question, and the window shows exactly what the
-# headless run of the same input draws.
+# headless run of the same input draws; child programs and the help page show
+# on the text screen in the window, and the title follows the command and the
+# cursor.
 set -u
 exe=$(realpath "$1")
 for tool in Xvfb xdotool xwininfo import compare convert; do
@@ -11,8 +13,8 @@ done
 . "$(dirname "$0")/xvfb.sh"
 fail() {
   echo "FAIL: $*"
-  [ -f "$work/win/trace.txt" ] && { echo "--- trace"; cat "$work/win/trace.txt"; }
-  [ -f "$work/win/err.txt" ] && { echo "--- stderr"; cat "$work/win/err.txt"; }
+  [ -f trace.txt ] && { echo "--- trace"; cat trace.txt; }
+  [ -f err.txt ] && { echo "--- stderr"; cat err.txt; }
   exit 1
 }
 
@@ -44,7 +46,9 @@ ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
 prog_pid=$!
 
 win=""
-find_window() { win=$(xdotool search --name '^PLOTIX$' 2>/dev/null | head -n1); [ -n "$win" ]; }
+# Found by its class: the title changes, and its dashes beyond ASCII keep
+# xdotool's search by name from matching (getwindowname reads it well).
+find_window() { win=$(xdotool search --classname '^plotix$' 2>/dev/null | head -n1); [ -n "$win" ]; }
 wait_for find_window || fail "no PLOTIX window"
 # Without a window manager SDL gives its window the focus itself.
 has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$win" ]; }
@@ -95,4 +99,83 @@ rc=$?
 prog_pid=""
 [ "$rc" -eq 143 ] || fail "SIGTERM ended the editor with $rc, expected 143"
 [ -s term.png ] || fail "no screenshot after SIGTERM"
-echo "ok: key path, Quit, window contents (scale $scale) and SIGTERM"
+
+# ---- The text screen and the title.
+# Headless references: a run that ends while the text screen is up writes the
+# text screen as its screenshot.
+mkdir "$work/text" "$work/ref"
+for dir in text ref; do
+  printf '0\n/bin/sh\n./send\n\n' >"$work/$dir/PLOTIX.opt"
+  printf '#!/bin/sh\necho cannot open the serial line\nexit 1\n' >"$work/$dir/send"
+  chmod +x "$work/$dir/send"
+done
+reference() {  # NAME SCRIPT-LINES...: the headless screenshot NAME.png, scaled as the window
+  local name=$1
+  shift
+  printf '%s\n' "$@" >"$work/ref/$name.txt"
+  (cd "$work/ref" && timeout 60 "$exe" --headless --replay "$name.txt" --screenshot "$name.png" \
+    </dev/null >/dev/null 2>&1)
+  convert "$work/ref/$name.png" -sample "$((scale * 100))%" "$work/ref/$name-win.png"
+}
+reference help 'key F1'
+reference failed 'key d' 'key Enter' 'key s' 'text p.48' 'key Enter' 'key t' 'key Enter'
+shows() {
+  import -window "$win" "$work/shot.png" 2>/dev/null || return 1
+  [ "$(compare -metric AE "$work/shot.png" "$work/ref/$1-win.png" null: 2>&1)" = "0" ]
+}
+
+cd "$work/text" || exit 1
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+  "$exe" --trace trace.txt </dev/null >out.txt 2>err.txt &
+prog_pid=$!
+wait_for find_window || fail "no PLOTIX window for the text screen run"
+wait_for has_focus || fail "the window did not get the focus (text screen run)"
+titled() { [ "$(xdotool getwindowname "$win" 2>/dev/null)" = "$1" ]; }
+wait_for titled "PLOTIX — 66, 33" || fail "title '$(xdotool getwindowname "$win")', not the cursor's pixel"
+xdotool type l
+wait_for titled "PLOTIX — Add Line — 66, 33" || fail "title '$(xdotool getwindowname "$win")' after l"
+xdotool key Right Right Escape
+wait_for titled "PLOTIX — 68, 33" || fail "title '$(xdotool getwindowname "$win")' after two steps right"
+
+intrace() { grep -qxF -- "$1" trace.txt 2>/dev/null; }
+xdotool key F1
+wait_for shows help || fail "F1 does not show the help page in the window"
+xdotool type x
+wait_for intrace "screen:                      Press a key to return to PLOTIX" ||
+  fail "a key did not end the help page"
+
+xdotool type d
+xdotool key Return
+xdotool type s
+wait_for intrace "message: Save File Name? _" || fail "no save question"
+xdotool type p.48
+xdotool key Return
+xdotool type t
+wait_for intrace "message: Download File Name? p.48_" || fail "no download question"
+xdotool key Return
+wait_for shows failed || fail "the failed transfer's text screen is not in the window"
+xdotool type x
+wait_for intrace "message: Download Failed - 1" || fail "no Download Failed - 1 after the key"
+intrace "screen: cannot open the serial line" || fail "the transfer's line is not in the trace"
+
+xdotool type o
+wait_for intrace "message: Escape To DOS (y/n)? _" || fail "no shell question"
+xdotool type y
+xdotool key Return
+xdotool type 'echo typed $((6 * 7))'
+xdotool key Return
+xdotool type exit
+xdotool key Return
+wait_for intrace "message: Welcome Back" || fail "the shell typed exit into did not end"
+intrace "screen: typed 42" || fail "what the shell printed is not on the text screen"
+
+xdotool type q
+wait_for intrace "message: Really Quit? (y/n) _" || fail "no Quit question after the children"
+xdotool type y
+xdotool key Return
+wait_for exited || fail "the editor did not end after the text screen run"
+wait "$prog_pid"
+rc=$?
+prog_pid=""
+[ "$rc" -eq 0 ] || fail "the text screen run ended with $rc, expected 0"
+echo "ok: key path, Quit, window contents (scale $scale), SIGTERM, title, help, failed transfer, shell"
