@@ -21,21 +21,23 @@ int HexValue(char c) {
 
 }  // namespace
 
-void ReplaceWithNote(GrobBitmap& b, CalcPoint pos, int16_t size, const std::string& text) {
-  const CalcNoteExtent box = CalcNoteSize(size, text);
+void ReplaceWithNote(GrobBitmap& b, const NoteData& note) {
+  const CalcNoteExtent box = CalcNoteSize(note.Size, note.Text);
   for (int row = 0; row < box.height; ++row)
-    for (int col = 0; col < box.width; ++col) b.Set(pos.x + col, pos.y + row, false);
-  ForEachCalcNotePixel(pos.x, pos.y, size, text, [&](int x, int y) { b.Set(x, y, true); });
+    for (int col = 0; col < box.width; ++col) b.Set(note.Pos.x + col, note.Pos.y + row, false);
+  ForEachCalcNotePixel(note.Pos.x, note.Pos.y, note.Size, note.Text, [&](int x, int y) { b.Set(x, y, true); });
 }
 
 GrobBitmap PictureBitmap(const Store& s) {
   GrobBitmap b;
   auto light = [&](CalcPoint c) { b.Set(c.x, c.y, true); };
-  for (NoteNode* n = s.NoteList; n && n->Next; n = n->Next) ReplaceWithNote(b, n->Pos, n->Size, n->Text);
-  for (LineNode* n = s.LineList; n && n->Next; n = n->Next) ForEachLinePixel(n->P1, n->P2, light);
-  for (DotNode* n = s.DotList; n && n->Next; n = n->Next) light(n->Pos);
-  for (ArcNode* n = s.ArcList; n && n->Next; n = n->Next)
-    ForEachArcPixel(n->Centre, n->Radius, n->StartAngle, n->EndAngle, light);
+  for (NoteNode* n = s.NoteList; n && n->Next; n = n->Next) ReplaceWithNote(b, n->Data);
+  for (LineNode* n = s.LineList; n && n->Next; n = n->Next) ForEachLinePixel(n->Data.P1, n->Data.P2, light);
+  for (DotNode* n = s.DotList; n && n->Next; n = n->Next) light(n->Data.Pos);
+  for (ArcNode* n = s.ArcList; n && n->Next; n = n->Next) {
+    const ArcData& a = n->Data;
+    ForEachArcPixel(a.Centre, a.Radius, a.StartAngle, a.EndAngle, light);
+  }
   return b;
 }
 

@@ -32,7 +32,7 @@ struct GrobBitmap {
 GrobBitmap PictureBitmap(const Store& s);
 // One note put as REPL puts its graphics object: the whole rectangle, lit
 // and unlit pixels alike, clipped to the display.
-void ReplaceWithNote(GrobBitmap& b, CalcPoint pos, int16_t size, const std::string& text);
+void ReplaceWithNote(GrobBitmap& b, const NoteData& note);
 
 // The HP 48 text file of one graphics object: "%%HP: T(3)A(D)F(.);", then
 // "GROB 131 64 " and the 64 rows as one word of hexadecimal digits (the

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/calc_font.h"
+#include "drawing/append.h"
 #include "state/store.h"
 #include "support/harness.h"
 
@@ -90,12 +91,13 @@ TEST(PictureBitmap, NotesReplaceTheirRectangleThenFiguresLight) {
   Program& p = t.p();
   // A full block note, then a note of blanks over part of it, then a line
   // across both: the second note's rectangle is cleared, the line stays.
-  AppendNote(p, {10, 10}, 2, std::string(3, '\x7f'));  // boxes, 18 x 8
-  AppendNote(p, {16, 10}, 2, " ");
-  AppendLine(p, {10, 13}, {40, 13});
+  const NoteData boxes{{10, 10}, 2, std::string(3, '\x7f')};  // three boxes, 18 x 8
+  AppendNote(p, boxes);
+  AppendNote(p, {{16, 10}, 2, " "});
+  AppendLine(p, {{10, 13}, {40, 13}});
   const GrobBitmap b = PictureBitmap(p.store);
   GrobBitmap expected;
-  ReplaceWithNote(expected, {10, 10}, 2, std::string(3, '\x7f'));
+  ReplaceWithNote(expected, boxes);
   for (int y = 10; y < 18; ++y)
     for (int x = 16; x < 22; ++x) expected.Set(x, y, false);
   for (int x = 10; x <= 40; ++x) expected.Set(x, 13, true);
@@ -106,12 +108,12 @@ TEST(PictureBitmap, NotesReplaceTheirRectangleThenFiguresLight) {
 TEST(PictureBitmap, ClippedToTheDisplay) {
   TestProgram t;
   Program& p = t.p();
-  AppendDot(p, {130, 63});
-  AppendDot(p, {131, 0});
-  AppendDot(p, {-1, 5});
-  AppendLine(p, {125, 40}, {140, 40});
-  AppendNote(p, {128, 60}, 3, "W");   // three columns and four rows on the display
-  AppendNote(p, {0, 0}, 4, "HP");     // refused by the calculator: nothing
+  AppendDot(p, {{130, 63}});
+  AppendDot(p, {{131, 0}});
+  AppendDot(p, {{-1, 5}});
+  AppendLine(p, {{125, 40}, {140, 40}});
+  AppendNote(p, {{128, 60}, 3, "W"});  // three columns and four rows on the display
+  AppendNote(p, {{0, 0}, 4, "HP"});    // refused by the calculator: nothing
   const GrobBitmap b = PictureBitmap(p.store);
   int lit = 0;
   for (bool on : b.lit) lit += on;
