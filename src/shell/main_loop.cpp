@@ -5,6 +5,7 @@
 #include "drawing/area.h"
 #include "drawing/delete.h"
 #include "drawing/undo.h"
+#include "canvas/raster.h"
 #include "files/files.h"
 #include "platform/host.h"
 #include "platform/pc_keys.h"
@@ -17,8 +18,16 @@ namespace plotix {
 
 namespace {
 
+// F2 switches the notes between the stroked font and the calculator's cell
+// fonts and redraws; nothing else changes: no list, file, Undo or message.
+void ToggleCalculatorView(Program& p) {
+  p.flags.CalculatorView = !p.flags.CalculatorView;
+  RedrawAll(p);
+}
+
 void HandleExtendedKey(Program& p, int scan) {
   switch (scan) {
+    case ScanF2: ToggleCalculatorView(p); break;
     case ScanUp: CursorUp(p); break;
     case ScanDown: CursorDown(p); break;
     case ScanRight: CursorRight(p); break;
