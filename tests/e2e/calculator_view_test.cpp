@@ -139,7 +139,7 @@ std::vector<Drawing> Drawings() {
       {"OverlappingAndClipped", Note(10, 10, "OVERLAP", 3) + Note(20, 14, "  ", 2) + Note(120, 58, "EDGE", 3) +
                                     Note(128, 0, "X", 2) + Line(10, 12, 60, 12) + Dot(25, 16)},
       {"OffTheDisplay", Dot(131, 10) + Dot(10, 64) + Line(120, 30, 150, 30) + Line(65, 50, 65, 80) +
-                            Arc(65, 32, 40, "0.0000", "6.2832")},
+                            Arc(65, 32, 40, "0.0000", "6.2832") + Note(-5, -3, "NEG", 3) + Note(-40, 30, "gone", 2)},
   };
 }
 
