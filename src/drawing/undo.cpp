@@ -63,6 +63,16 @@ void Unpark(Node* mark, Node* anchor) {
   anchor->Next = nullptr;
 }
 
+// Apply `f` to each kind's copy mark and UncopiedList anchor, in the order
+// lines, dots, notes, arcs.
+template <typename Fn>
+void EachKind(Store& s, Fn f) {
+  f(s.LineCopyMark, s.UncopiedLines);
+  f(s.DotCopyMark, s.UncopiedDots);
+  f(s.NoteCopyMark, s.UncopiedNotes);
+  f(s.ArcCopyMark, s.UncopiedArcs);
+}
+
 template <typename Node, typename SwapFn>
 void SwapMoved(Node* first, SwapFn swap) {
   for (Node* n = first; n && n->Next; n = n->Next)
@@ -125,27 +135,16 @@ void RestoreNote(Program& p) {
 }
 
 void Uncopy(Program& p) {
-  Store& s = p.store;
   p.LastCommand = CopyUndone;
-  ClearChain(p, s.UncopiedLines);
-  ClearChain(p, s.UncopiedDots);
-  ClearChain(p, s.UncopiedNotes);
-  ClearChain(p, s.UncopiedArcs);
-  Park(s.LineCopyMark, s.UncopiedLines);
-  Park(s.DotCopyMark, s.UncopiedDots);
-  Park(s.NoteCopyMark, s.UncopiedNotes);
-  Park(s.ArcCopyMark, s.UncopiedArcs);
+  EachKind(p.store, [&](auto*, auto* anchor) { ClearChain(p, anchor); });
+  EachKind(p.store, [](auto* mark, auto* anchor) { Park(mark, anchor); });
   RedrawAll(p);
   SetMessage(p, "Uncopied");
 }
 
 void Recopy(Program& p) {
-  Store& s = p.store;
   p.LastCommand = ModeCopyArea;
-  Unpark(s.LineCopyMark, s.UncopiedLines);
-  Unpark(s.DotCopyMark, s.UncopiedDots);
-  Unpark(s.NoteCopyMark, s.UncopiedNotes);
-  Unpark(s.ArcCopyMark, s.UncopiedArcs);
+  EachKind(p.store, [](auto* mark, auto* anchor) { Unpark(mark, anchor); });
   RedrawAll(p);
   SetMessage(p, "Recopied");
 }
