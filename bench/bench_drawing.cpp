@@ -1,31 +1,12 @@
+// A drawing that fills the heap, made the same way for every benchmark.
 #include "bench_drawing.h"
 
 #include <cstdint>
-#include <stdexcept>
 
 #include "drawing/append.h"
 #include "state/store.h"
-#include "platform/replay.h"
-#include "shell/startup.h"
 
 namespace plotix::bench {
-
-BenchProgram::BenchProgram() {
-  std::string error;
-  program = StartHeadlessProgram(host, 3, /*mouse=*/false, error);
-  if (!program) throw std::runtime_error(error);
-}
-
-void BenchProgram::Input(const std::string& script) {
-  auto replay = std::make_unique<Replay>();
-  std::string error;
-  if (!ParseReplay(script, *replay, error)) throw std::runtime_error("script: " + error);
-  host.replay = std::move(replay);
-}
-
-void BenchProgram::Rewind() {
-  if (host.replay) host.replay->next = 0;
-}
 
 Counts FillHeap(Program& p) {
   uint32_t seed = 12345;
