@@ -43,6 +43,7 @@ void DrawNote(Program& p, const NoteData& note) {
   std::string s = note.Text;
   Graphics& g = p.gfx;
   switch (note.Size) {
+    // Shown in capitals, saved as typed (docs/FIDELITY.md, "size-1 capitals").
     case 1:
       SetTextStyle(g, SmallFont, 0, 5);
       for (char& c : s)

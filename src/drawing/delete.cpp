@@ -17,6 +17,7 @@ constexpr int PickReach = 6;  // found when the distance is below this
 // Dots, arcs and notes are picked by one reference point and the Manhattan
 // distance; `ref` gives that point of a node.
 template <typename Node, typename RefFn>
+// By one reference point, never by what is drawn (docs/FIDELITY.md, "picking").
 Node* FindNearestByPoint(Node* first, CalcPoint c, RefFn ref) {
   Node* best = first;
   int bestDistance = NoDistance;
@@ -63,6 +64,7 @@ void DeleteNearestDrawn(Program& p, Node*& first, Node* (*find)(Node*, CalcPoint
   if (!n) return SetMessage(p, notFound);
   p.LastCommand = mode;
   undo = n->Data;
+  // Shared pixels go dark too (docs/FIDELITY.md, "exclusive-or erase").
   EraseWithCursorHidden(p, ref(undo), [&] { erase(undo); });
   UnlinkNode(p, first, n);
   ToggleCursor(p);
@@ -82,6 +84,7 @@ NoteNode* FindNearestNote(NoteNode* first, CalcPoint c) {
   return FindNearestByPoint(first, c, [](const NoteNode& n) { return n.Data.Pos; });
 }
 
+// Steep lines are hit only in a narrow band (docs/FIDELITY.md, "picking").
 double LineDistance(CalcPoint p1, CalcPoint p2, CalcPoint c) {
   if (p1.x == p2.x) {
     if ((c.y < p1.y && c.y < p2.y) || (c.y > p1.y && c.y > p2.y)) return NoDistance;

@@ -33,6 +33,7 @@ bool RemoveLast(Program& p, Node* first, int16_t undone, Data& saved, EraseFn er
 // first, so that a refusal leaves lists, Canvas and LastCommand as they
 // were and the restore can be tried again.
 template <typename Node, typename Data, typename DrawFn>
+// The object returns at the end of its list (docs/FIDELITY.md, "list order").
 bool Restore(Program& p, Node* first, int16_t restored, const Data& saved, DrawFn draw) {
   Node* sentinel = FindSentinel(first);
   if (!LinkFreshSentinel(p, sentinel)) {
@@ -83,6 +84,7 @@ void SwapMoved(Node* first, SwapFn swap) {
 
 void RemoveLastDot(Program& p) {
   const DotData& u = p.UndoObject.Dot;
+  // The exclusive-or darkens a pixel another dot still holds (docs/FIDELITY.md, "two dots").
   if (!RemoveLast(p, p.store.DotList, ModeDeleteDot, p.UndoObject.Dot, [&] { XorPixel(p, u.Pos); }))
     return SetMessage(p, "No Dots to undo");
   SetMessage(p, "Dot Removed");
