@@ -47,7 +47,7 @@ static bool OnCanvas(int x, int y) { return x >= 0 && x <= LastColumn && y >= 0 
 // top-left corner at the note's position, each lit pixel a pixel block put
 // as a dot's is; blocks off the Canvas are left out.
 static void DrawCalcNote(Program& p, const NoteData& note) {
-  std::vector<ScreenPoint>& run = p.images.PixelRun;
+  std::vector<ScreenPoint>& run = p.images.pixelRun;
   run.clear();
   ForEachCalcNotePixel(note.Pos.x, note.Pos.y, note.Size, note.Text, [&](int x, int y) {
     if (OnCanvas(x, y)) run.push_back(ToScreen(p, {static_cast<int16_t>(x), static_cast<int16_t>(y)}));
@@ -106,7 +106,7 @@ static void DrawStrokedNote(Program& p, const NoteData& note) {
 }
 
 void DrawNote(Program& p, const NoteData& note) {
-  if (p.flags.CalculatorView) DrawCalcNote(p, note);
+  if (p.flags.calculatorView) DrawCalcNote(p, note);
   else DrawStrokedNote(p, note);
 }
 
@@ -145,7 +145,7 @@ void RedrawAll(Program& p) {
   SetWholeScreenViewPort(p);
   const Store& s = p.store;
   for (NoteNode* n = s.NoteList; n && n->Next; n = n->Next) {
-    if (p.flags.CalculatorView) ClearCalcNoteBox(p, n->Data);
+    if (p.flags.calculatorView) ClearCalcNoteBox(p, n->Data);
     DrawNote(p, n->Data);
   }
   for (LineNode* n = s.LineList; n && n->Next; n = n->Next) DrawLine(p, n->Data, false);

@@ -64,16 +64,35 @@ constexpr std::array<CalcGlyph, 256> WithCapitalsForLowerCase(std::array<CalcGly
   return font;
 }
 
-// The box of the small font is solid: its outline would be the letter O.
-constexpr CellArt<6> kSmallBox = {0, {"###.", "###.", "###.", "###.", "###.", "...."}};
-constexpr CellArt<8> kMediumBox = {
-    0, {"#####.", "#...#.", "#...#.", "#...#.", "#...#.", "#...#.", "#####.", "......"}};
-constexpr CellArt<10> kLargeBox = {0,
-                                   {"......", "#####.", "#...#.", "#...#.", "#...#.", "#...#.",
-                                    "#...#.", "#####.", "......", "......"}};
+// The box that stands for codes without a glyph; the small font's is solid,
+// since its outline would be the letter O.
+constexpr CellArt<6> SmallBoxArt = {0, {"###.",
+                                        "###.",
+                                        "###.",
+                                        "###.",
+                                        "###.",
+                                        "...."}};
+constexpr CellArt<8> MediumBoxArt = {0, {"#####.",
+                                         "#...#.",
+                                         "#...#.",
+                                         "#...#.",
+                                         "#...#.",
+                                         "#...#.",
+                                         "#####.",
+                                         "......"}};
+constexpr CellArt<10> LargeBoxArt = {0, {"......",
+                                         "#####.",
+                                         "#...#.",
+                                         "#...#.",
+                                         "#...#.",
+                                         "#...#.",
+                                         "#...#.",
+                                         "#####.",
+                                         "......",
+                                         "......"}};
 
 // Size 1: codes 32..96, 123..126, 160..223 and 247 (the rest are lower case).
-constexpr CellArt<6> kSmallArt[] = {
+constexpr CellArt<6> SmallCellArt[] = {
     {32, {"....",  // space
           "....",
           "....",
@@ -887,7 +906,7 @@ constexpr CellArt<6> kSmallArt[] = {
 };
 
 // Size 2.
-constexpr CellArt<8> kMediumArt[] = {
+constexpr CellArt<8> MediumCellArt[] = {
     {32, {"......",  // space
           "......",
           "......",
@@ -2419,7 +2438,7 @@ constexpr CellArt<8> kMediumArt[] = {
 };
 
 // Size 3.
-constexpr CellArt<10> kLargeArt[] = {
+constexpr CellArt<10> LargeCellArt[] = {
     {32, {"......",  // space
           "......",
           "......",
@@ -4332,17 +4351,18 @@ constexpr CellArt<10> kLargeArt[] = {
            ".###.."}},
 };
 
-constexpr std::array<CalcGlyph, 256> kSmall = WithCapitalsForLowerCase(BuildFont(kSmallBox, kSmallArt, 4));
-constexpr std::array<CalcGlyph, 256> kMedium = BuildFont(kMediumBox, kMediumArt, 6);
-constexpr std::array<CalcGlyph, 256> kLarge = BuildFont(kLargeBox, kLargeArt, 6);
+constexpr std::array<CalcGlyph, 256> SmallCells =
+    WithCapitalsForLowerCase(BuildFont(SmallBoxArt, SmallCellArt, 4));
+constexpr std::array<CalcGlyph, 256> MediumCells = BuildFont(MediumBoxArt, MediumCellArt, 6);
+constexpr std::array<CalcGlyph, 256> LargeCells = BuildFont(LargeBoxArt, LargeCellArt, 6);
 
 }  // namespace
 
 const CalcGlyph& CalcFontGlyph(int font, unsigned char code) {
   switch (font) {
-    case 1: return kSmall[code];
-    case 2: return kMedium[code];
-    default: return kLarge[code];
+    case 1: return SmallCells[code];
+    case 2: return MediumCells[code];
+    default: return LargeCells[code];
   }
 }
 

@@ -21,7 +21,7 @@ namespace {
 // F2 switches the notes between the stroked font and the calculator's cell
 // fonts and redraws; nothing else changes: no list, file, Undo or message.
 void ToggleCalculatorView(Program& p) {
-  p.flags.CalculatorView = !p.flags.CalculatorView;
+  p.flags.calculatorView = !p.flags.calculatorView;
   RedrawAll(p);
 }
 

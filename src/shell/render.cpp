@@ -90,7 +90,7 @@ int RenderMain(int argc, char** argv) {
   auto started = ReadDrawingFile(host, argv[2], code);
   if (!started) return code;
   Program& p = *started;
-  p.flags.CalculatorView = calculator;
+  p.flags.calculatorView = calculator;
   RedrawAll(p);
   ToggleCursor(p);  // the picture without the cursor
   auto rgb = FrameRgb(p.gfx, p.layout.CanvasOrigin.x, p.layout.CanvasOrigin.y, CanvasScreenWidth,

@@ -35,7 +35,7 @@ struct Flags {
   bool QuitRequested = false;
   // F2: notes drawn in the calculator's own cell fonts instead of the
   // stroked font (docs/FIDELITY.md, "calculator view").
-  bool CalculatorView = false;
+  bool calculatorView = false;
 };
 
 // Screen layout, computed by DrawScreen from the screen size.
