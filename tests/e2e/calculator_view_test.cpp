@@ -3,6 +3,7 @@
 // against the rendered Canvas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 
 #include "files/grob.h"
 #include "support/harness.h"
+#include "support/script.h"
 
 namespace plotix {
 namespace {
@@ -62,7 +64,7 @@ constexpr int CanvasX = 188, CanvasY = 175;
 RunResult Session(const std::string& keys) {
   RunSetup s;
   s.files["pic.48"] = Picture;
-  s.script = "key g\ntext pic.48\nkey Enter\n" + keys;
+  s.script = "key g\n" + test::Typed("pic.48") + keys;
   return RunPlotix(s);
 }
 
@@ -104,9 +106,8 @@ TEST(CalculatorView, ViewChangesNoListFileOrUndo) {
   // one either view would save.
   RunSetup s;
   s.files["pic.48"] = Picture;
-  s.script = "key g\ntext pic.48\nkey Enter\nkey d\nkey Enter\nkey F2\nkey Backspace\n"
-             "key s\nkey Ctrl-H\nkey Ctrl-H\nkey Ctrl-H\nkey Ctrl-H\nkey Ctrl-H\nkey Ctrl-H\n"
-             "text out.48\nkey Enter\n";
+  s.script = "key g\n" + test::Typed("pic.48") + "key d\nkey Enter\nkey F2\nkey Backspace\nkey s\n" +
+             test::Erase(6) + test::Typed("out.48");
   const RunResult r = RunPlotix(s);
   const std::vector<std::string> messages = test::Messages(r.trace);
   ASSERT_GE(messages.size(), 2u);

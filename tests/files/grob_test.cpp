@@ -10,7 +10,7 @@
 #include "platform/calc_font.h"
 #include "drawing/append.h"
 #include "state/store.h"
-#include "support/harness.h"
+#include "support/test_program.h"
 
 namespace plotix {
 namespace {
