@@ -1,11 +1,11 @@
 // The main loop and the dispatch of keys, mouse buttons and the Enter action.
 #include "shell/main_loop.h"
 
+#include "canvas/raster.h"
 #include "drawing/add.h"
 #include "drawing/area.h"
 #include "drawing/delete.h"
 #include "drawing/undo.h"
-#include "canvas/raster.h"
 #include "files/files.h"
 #include "platform/host.h"
 #include "platform/pc_keys.h"
