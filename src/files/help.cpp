@@ -32,6 +32,7 @@ constexpr const char* HelpPage[] = {
     " Options  --headless --replay FILE --record FILE --screenshot FILE",
     "          --trace FILE --no-mouse --render DRAWING OUT.png [--scale N];",
     "          plotix --help tells them all",
+    " F2       the calculator's view of the notes, on and off",
     " Window   the title shows the command and the cursor's calculator pixel",
     "",
     "                     Press a key to return to PLOTIX",

@@ -8,18 +8,13 @@
 #include "shell/main_loop.h"
 #include "shell/startup.h"
 #include "shell/commands.h"
+#include "support/canvas.h"
 #include "support/harness.h"
 
 namespace plotix {
 namespace {
 
-// Number of pixels in the rectangle whose colour is not 0.
-int LitPixels(const Program& p, int x1, int y1, int x2, int y2) {
-  int n = 0;
-  for (int y = y1; y <= y2; ++y)
-    for (int x = x1; x <= x2; ++x) n += GetPixel(p.gfx, x, y) != 0;
-  return n;
-}
+using test::LitPixels;
 
 int MessageBandLit(const Program& p) {
   const Layout& l = p.layout;
@@ -188,7 +183,7 @@ TEST(Dispatch, KeyTableSelectsAndCancels) {
       {"n", ModeAddNote, "Add Note"},       {"N", ModeDeleteNote, "Delete Note"},
       {"c", ModeCopyArea, "Copy Area"},     {"C", ModeCopyArea, "Copy Area"},
       {"m", ModeMoveArea, "Move Area"},     {"M", ModeMoveArea, "Move Area"},
-      {"F2", ModeAddLine, "Add Line"},      {"PgDn", ModeAddLine, "Add Line"},
+      {"F3", ModeAddLine, "Add Line"},      {"PgDn", ModeAddLine, "Add Line"},
       {"x", ModeNone, ""},                  {"Escape", ModeNone, ""},
       {"Tab", ModeNone, ""},                {"1", ModeNone, ""},
   };
@@ -201,7 +196,7 @@ TEST(Dispatch, KeyTableSelectsAndCancels) {
     HandleKey(p);
     EXPECT_EQ(p.DrawMode, c.mode);
     EXPECT_EQ(p.texts.CommandText, c.command);
-    const bool ignored = std::string(c.key) == "F2" || std::string(c.key) == "PgDn";
+    const bool ignored = std::string(c.key) == "F3" || std::string(c.key) == "PgDn";
     EXPECT_EQ(MessageBandLit(p) > 0, ignored);
   }
 }
