@@ -67,7 +67,8 @@ void PassWindowKeys(Host& h) {
 // The script's events while the child runs. Keys reach the child a line at a
 // time: once it has been silent for a while, the keys up to the next Enter
 // (another key alone), so that a key meant for the editor after a short
-// transfer is not typed into it. Mouse events are counted by the driver.
+// transfer is not typed into it. Motion is counted by the driver; clicks are
+// dropped, as on the window.
 // When the script has run out, the input has ended: the child reads an end
 // of file (Ctrl-D, again each half second it stays silent), as it did from
 // /dev/null, and runs to its end.
@@ -99,8 +100,7 @@ void PassScriptEvents(Host& h, int64_t& lastActivityMs) {
           h.motionY += e.dy;
         }
         break;
-      case ReplayEvent::Click:
-        if (!h.options.noMouse) h.presses[e.button] += e.count;
+      case ReplayEvent::Click:  // dropped, as on the window
         break;
     }
   }
@@ -161,6 +161,7 @@ void HostWaitForKey(Host& h, const Graphics& g) {
   if (!h.replay) h.queuedKeys.clear();  // typed before the screen could be read
   h.pendingKeys.clear();
   if (HostReadKey(h, g) == KeyExtended) h.pendingKeys.clear();  // the scan code of an extended key
+  h.presses[0] = h.presses[1] = 0;  // clicks on the text screen do not act on the graphics
 }
 
 void HostSetTitle(Host& h, const std::string& title) {
