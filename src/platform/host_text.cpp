@@ -18,12 +18,12 @@ namespace plotix {
 
 namespace {
 
-constexpr int ChildPollMs = 20;      // the wait for the child's output in one pass
-constexpr int64_t TextFrameMs = 16;  // at most about 60 presents a second
-constexpr int64_t QuietMs = 250;     // replay: a key goes to a child that has been silent this long
-constexpr int64_t EndOfInputMs = 500;   // replay: the end of file, again after this much silence
-constexpr int KeyCtrlD = 4;             // the terminal's end of file
-constexpr int64_t TitleMs = 250;     // the title changes at most four times a second
+constexpr int ChildPollMs = 20;        // the wait for the child's output in one pass
+constexpr int64_t TextFrameMs = 16;    // at most about 60 presents a second
+constexpr int64_t QuietMs = 250;       // replay: a key goes to a child that has been silent this long
+constexpr int64_t EndOfInputMs = 500;  // replay: the end of file, again after this much silence
+constexpr int KeyCtrlD = 4;            // the terminal's end of file
+constexpr int64_t TitleMs = 250;       // the title changes at most four times a second
 
 int64_t NowMs() {
   using namespace std::chrono;
@@ -51,8 +51,9 @@ void RecordKey(Host& h, const std::vector<int>& bytes) {
   h.recordText += FormatReplayEvent(e) + "\n";
 }
 
-// Keys typed on the window go to the child; presses over the text screen
-// would act on a screen nobody sees, so they are dropped.
+// Keys typed on the window go to the child (with a replay script the window
+// gives only its close button); presses over the text screen would act on a
+// screen nobody sees, so they are dropped.
 void PassWindowKeys(Host& h) {
   std::vector<DeviceEvent> events;
   WindowPoll(*h.window, 0, events);
@@ -146,8 +147,8 @@ int HostRunChild(Host& h, const std::string& path, const std::vector<std::string
   while (!TextScreenFinished(s)) {
     EndChildOnSignal(h);
     if (TextScreenPump(s, ChildPollMs)) lastActivityMs = NowMs();
+    if (h.window) PassWindowKeys(h);
     if (h.replay) PassScriptEvents(h, lastActivityMs);
-    else if (h.window) PassWindowKeys(h);
     PresentText(h, false);
   }
   PresentText(h, true);
