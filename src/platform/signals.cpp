@@ -77,7 +77,9 @@ void InstallTerminationHandlers() {
   struct sigaction sa {};
   sa.sa_handler = NoteTerminationSignal;
   sigemptyset(&sa.sa_mask);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&sa.sa_mask, sig);  // one at a time
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
+  sigemptyset(&sa.sa_mask);
   sa.sa_handler = IgnoreFileSizeSignal;
   sigaction(SIGXFSZ, &sa, nullptr);
 }
