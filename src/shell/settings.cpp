@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "shell/settings.h"
+
 #include "platform/files_io.h"
-#include "shell/startup.h"
 
 namespace plotix {
 

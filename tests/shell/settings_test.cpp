@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "shell/settings.h"
 #include "shell/startup.h"
 #include "support/harness.h"
 
