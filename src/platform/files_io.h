@@ -40,8 +40,8 @@ bool SaveFileOpen(SaveFile& f, const std::string& name);
 // Add bytes to what Close writes.
 void SaveFileWrite(SaveFile& f, const std::string& bytes);
 // Write, sync and close; true when everything succeeded. On failure the old
-// file is as it was (see SaveFile for the one exception: no room could be
-// reserved) and a new one is gone.
+// file is as it was (unless an I/O error struck in the middle of a write in
+// place) and a file the save made is gone.
 bool SaveFileClose(SaveFile& f);
 
 // Open a regular file for reading in binary; null when it cannot be opened
