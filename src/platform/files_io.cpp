@@ -1,5 +1,5 @@
-// Host file access: the safe save (replace through a temporary file, or
-// reserve and write in place), reading a drawing, and bounded head reads.
+// Host file calls: the save that keeps the old file on failure (replaced
+// through a temporary file, or reserved and written in place), and reading.
 #include "platform/files_io.h"
 
 #include <fcntl.h>
