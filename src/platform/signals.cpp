@@ -24,6 +24,7 @@ volatile std::sig_atomic_t pendingSignal = 0;
 volatile std::sig_atomic_t holdDepth = 0;
 volatile std::sig_atomic_t graceRunning = 0;
 volatile std::sig_atomic_t haveGraceTimer = 0;
+int graceSignal = 0;  // the timer's signal, held with the others
 timer_t graceTimer{};
 sigset_t maskBeforeHold;  // the thread's mask before the outermost hold
 
@@ -59,14 +60,15 @@ extern "C" void IgnoreFileSizeSignal(int) {}
 
 void CreateGraceTimer() {
   if (haveGraceTimer) return;
-  const int sig = SIGRTMIN;
+  graceSignal = SIGRTMIN;
   struct sigaction sa {};
   sa.sa_handler = EndAfterGrace;
+  sa.sa_flags = SA_RESTART;
   sigemptyset(&sa.sa_mask);
-  sigaction(sig, &sa, nullptr);
+  sigaction(graceSignal, &sa, nullptr);
   sigevent ev{};
   ev.sigev_notify = SIGEV_SIGNAL;
-  ev.sigev_signo = sig;
+  ev.sigev_signo = graceSignal;
   if (timer_create(CLOCK_MONOTONIC, &ev, &graceTimer) == 0) haveGraceTimer = 1;
 }
 
@@ -75,7 +77,7 @@ void CreateGraceTimer() {
 void InstallTerminationHandlers() {
   CreateGraceTimer();
   struct sigaction sa {};
-  sa.sa_handler = NoteTerminationSignal;
+  sa.sa_handler = NoteTerminationSignal;  // no SA_RESTART: a blocking wait returns
   sigemptyset(&sa.sa_mask);
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&sa.sa_mask, sig);  // one at a time
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
@@ -88,9 +90,11 @@ int PendingTerminationSignal() { return pendingSignal; }
 
 void HoldTerminationSignals() {
   if (holdDepth == 0) {
+    // The grace timer's signal too, so that no call of the save is interrupted.
     sigset_t set;
     sigemptyset(&set);
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&set, sig);
+    if (graceSignal) sigaddset(&set, graceSignal);
     pthread_sigmask(SIG_BLOCK, &set, &maskBeforeHold);
   }
   holdDepth = holdDepth + 1;
