@@ -341,8 +341,13 @@ void HostFinish(Host& h, const Graphics& g) {
   if (!o.screenshotPath.empty() && g.width > 0 && g.height > 0) {
     // Ended in text mode (a child or a page was up): the screen is the text screen.
     std::vector<uint32_t> rgb;
-    if (h.text) RenderTextScreen(*h.text, g.width, g.height, rgb);
-    else rgb = FrameRgb(g, 0, 0, g.width, g.height, 1);
+    if (h.text) {
+      std::vector<uint8_t> colours;
+      RenderTextScreen(*h.text, g.width, g.height, colours);
+      for (uint8_t c : colours) rgb.push_back(TextColourRgb(c));
+    } else {
+      rgb = FrameRgb(g, 0, 0, g.width, g.height, 1);
+    }
     if (!WritePngRgb(o.screenshotPath, g.width, g.height, rgb))
       std::fprintf(stderr, "plotix: cannot write the screenshot %s\n", o.screenshotPath.c_str());
   }

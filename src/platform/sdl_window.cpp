@@ -270,8 +270,10 @@ void WindowPresent(Window& w, const Graphics& g) {
 }
 
 void WindowPresentText(Window& w, const TextScreen& s) {
-  RenderTextScreen(s, w.width, w.height, w.pixels);
-  for (uint32_t& px : w.pixels) px |= 0xFF000000u;
+  std::vector<uint8_t> colours;
+  RenderTextScreen(s, w.width, w.height, colours);
+  w.pixels.resize(colours.size());
+  for (std::size_t i = 0; i < colours.size(); ++i) w.pixels[i] = 0xFF000000u | TextColourRgb(colours[i]);
   SDL_UpdateTexture(w.texture, nullptr, w.pixels.data(), w.width * 4);
   Repaint(w);
 }

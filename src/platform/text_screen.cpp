@@ -14,13 +14,15 @@ namespace plotix {
 
 namespace {
 
-// The PC's sixteen text colours in the terminal's (ANSI) order.
-constexpr uint32_t kAnsiPalette[16] = {
-    0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA, 0x00AAAA, 0xAAAAAA,
-    0x555555, 0xFF5555, 0x55FF55, 0xFFFF55, 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF,
+// The PC's sixteen text colours, by colour number (the EGA palette).
+constexpr uint32_t kPcColours[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
 };
-constexpr uint32_t DefaultForeground = 0xAAAAAA;
-constexpr uint32_t DefaultBackground = 0x000000;
+// The PC colour of each of the terminal's sixteen (ANSI order: red before blue).
+constexpr uint8_t kAnsiToPc[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+constexpr uint8_t DefaultForeground = 7;  // light grey
+constexpr uint8_t DefaultBackground = 0;  // black
 constexpr uint32_t ContinuationCell = 0xFFFFFFFFu;  // right half of a wide character
 
 VTermColor ColourOf(uint32_t rgb) {
@@ -30,9 +32,22 @@ VTermColor ColourOf(uint32_t rgb) {
   return c;
 }
 
-uint32_t RgbOf(const VTermScreen* screen, VTermColor c) {
+// The PC colour nearest to a cell's colour (the sixteen match exactly).
+uint8_t ColourNumberOf(const VTermScreen* screen, VTermColor c) {
   vterm_screen_convert_color_to_rgb(screen, &c);
-  return (uint32_t{c.rgb.red} << 16) | (uint32_t{c.rgb.green} << 8) | c.rgb.blue;
+  uint8_t best = 0;
+  long bestDistance = -1;
+  for (uint8_t i = 0; i < 16; ++i) {
+    const uint32_t p = kPcColours[i];
+    const long dr = c.rgb.red - static_cast<long>(p >> 16), dg = c.rgb.green - static_cast<long>((p >> 8) & 0xFF),
+               db = c.rgb.blue - static_cast<long>(p & 0xFF);
+    const long d = dr * dr + dg * dg + db * db;
+    if (bestDistance < 0 || d < bestDistance) {
+      best = i;
+      bestDistance = d;
+    }
+  }
+  return best;
 }
 
 TextScreen& Of(void* user) { return *static_cast<TextScreen*>(user); }
@@ -63,10 +78,10 @@ constexpr VTermScreenCallbacks kCallbacks = {
 
 void SetUpColours(VTerm* vt) {
   VTermState* state = vterm_obtain_state(vt);
-  const VTermColor fg = ColourOf(DefaultForeground), bg = ColourOf(DefaultBackground);
+  const VTermColor fg = ColourOf(kPcColours[DefaultForeground]), bg = ColourOf(kPcColours[DefaultBackground]);
   vterm_state_set_default_colors(state, &fg, &bg);
   for (int i = 0; i < 16; ++i) {
-    const VTermColor c = ColourOf(kAnsiPalette[i]);
+    const VTermColor c = ColourOf(kPcColours[kAnsiToPc[i]]);
     vterm_state_set_palette_color(state, i, &c);
   }
   vterm_state_set_bold_highbright(state, 1);
@@ -137,9 +152,9 @@ unsigned char GlyphCode(uint32_t cp) {
 }
 
 void DrawCell(const TextScreen& s, const TextPlacement& at, int row, int col, bool cursor, int width,
-              int height, std::vector<uint32_t>& rgb) {
+              int height, std::vector<uint8_t>& colours) {
   const VTermScreenCell cell = CellAt(s, row, col);
-  uint32_t fg = RgbOf(ScreenOf(s), cell.fg), bg = RgbOf(ScreenOf(s), cell.bg);
+  uint8_t fg = ColourNumberOf(ScreenOf(s), cell.fg), bg = ColourNumberOf(ScreenOf(s), cell.bg);
   if (cell.attrs.reverse) std::swap(fg, bg);
   const uint8_t* glyph = BitmapGlyph(GlyphCode(cell.chars[0]));
   const int scaleY = at.cellHeight / 8;
@@ -151,7 +166,7 @@ void DrawCell(const TextScreen& s, const TextPlacement& at, int row, int col, bo
     uint8_t bits = glyph[y / scaleY];
     if (cell.attrs.underline && y == at.cellHeight - 1) bits = 0xFF;
     if (cursor && y >= cursorTop) bits = 0xFF;
-    uint32_t* line = rgb.data() + static_cast<std::size_t>(py) * static_cast<std::size_t>(width);
+    uint8_t* line = colours.data() + static_cast<std::size_t>(py) * static_cast<std::size_t>(width);
     for (int x = 0; x < at.cellWidth; ++x) {
       const int px = x0 + x;
       if (px < 0 || px >= width) continue;
@@ -264,9 +279,11 @@ TextPlacement PlaceTextScreen(int width, int height) {
   return at;
 }
 
-void RenderTextScreen(const TextScreen& s, int width, int height, std::vector<uint32_t>& rgb) {
-  rgb.assign(static_cast<std::size_t>(std::max(0, width)) * static_cast<std::size_t>(std::max(0, height)),
-             DefaultBackground);
+uint32_t TextColourRgb(uint8_t colour) { return kPcColours[colour & 15]; }
+
+void RenderTextScreen(const TextScreen& s, int width, int height, std::vector<uint8_t>& colours) {
+  colours.assign(static_cast<std::size_t>(std::max(0, width)) * static_cast<std::size_t>(std::max(0, height)),
+                 DefaultBackground);
   if (width <= 0 || height <= 0) return;
   const TextPlacement at = PlaceTextScreen(width, height);
   int cursorRow = 0, cursorCol = 0;
@@ -274,7 +291,7 @@ void RenderTextScreen(const TextScreen& s, int width, int height, std::vector<ui
   TextScreenCursor(s, cursorRow, cursorCol, cursorVisible);
   for (int row = 0; row < TextRows; ++row)
     for (int col = 0; col < TextColumns; ++col)
-      DrawCell(s, at, row, col, cursorVisible && row == cursorRow && col == cursorCol, width, height, rgb);
+      DrawCell(s, at, row, col, cursorVisible && row == cursorRow && col == cursorCol, width, height, colours);
 }
 
 }  // namespace plotix

@@ -55,8 +55,11 @@ struct TextPlacement {
   int x = 0, y = 0, cellWidth = 8, cellHeight = 16;
 };
 TextPlacement PlaceTextScreen(int width, int height);
-// Draw the grid and the cursor into rgb (width x height pixels, 0xRRGGBB),
-// resized as needed; outside the grid black.
-void RenderTextScreen(const TextScreen& s, int width, int height, std::vector<uint32_t>& rgb);
+// Draw the grid and the cursor into `colours` (width x height pixels, resized
+// as needed), in the colour numbers of the PC's sixteen text colours (those
+// of the EGA palette; other colours come out as the nearest of them);
+// outside the grid black. TextColourRgb gives a colour number's 0xRRGGBB.
+void RenderTextScreen(const TextScreen& s, int width, int height, std::vector<uint8_t>& colours);
+uint32_t TextColourRgb(uint8_t colour);
 
 }  // namespace plotix

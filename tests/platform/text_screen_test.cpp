@@ -245,15 +245,15 @@ TEST(TextScreen, HangUpEndsAChildThatWouldRunOn) {
 }
 
 // The pixels of cell (row, col) as a bit pattern per pixel row.
-std::vector<uint8_t> CellBits(const std::vector<uint32_t>& rgb, int width, const TextPlacement& at, int row, int col,
-                              uint32_t ink) {
+std::vector<uint8_t> CellBits(const std::vector<uint8_t>& pixels, int width, const TextPlacement& at, int row, int col,
+                              uint8_t ink) {
   std::vector<uint8_t> bits;
   for (int y = 0; y < at.cellHeight; ++y) {
     uint8_t b = 0;
     for (int x = 0; x < 8; ++x) {
       const std::size_t i = static_cast<std::size_t>(at.y + row * at.cellHeight + y) * static_cast<std::size_t>(width) +
                             static_cast<std::size_t>(at.x + col * 8 + x);
-      if (rgb[i] == ink) b = static_cast<uint8_t>(b | (0x80 >> x));
+      if (pixels[i] == ink) b = static_cast<uint8_t>(b | (0x80 >> x));
     }
     bits.push_back(b);
   }
@@ -261,8 +261,10 @@ std::vector<uint8_t> CellBits(const std::vector<uint32_t>& rgb, int width, const
 }
 
 TEST(TextScreen, DrawnWithTheBitmapFontRowsDoubledAndAnUnderlineCursor) {
+  constexpr uint8_t Grey = 7, Red = 4, Blue = 1;  // the PC's colour numbers
   TextScreen s;
-  TextScreenWrite(s, "A\n\033[31mR\033[7mV\033[0m");
+  // Red, then red reversed, then a colour of the 256 that is nearly blue.
+  TextScreenWrite(s, "A\n\033[31mR\033[7mV\033[0m \033[38;5;19mB\033[0m");
   const uint8_t* a = BitmapGlyph('A');
   const uint8_t* r = BitmapGlyph('R');
   const uint8_t* v = BitmapGlyph('V');
@@ -276,9 +278,9 @@ TEST(TextScreen, DrawnWithTheBitmapFontRowsDoubledAndAnUnderlineCursor) {
     EXPECT_EQ(at.x, c.at.x);
     EXPECT_EQ(at.y, c.at.y);
     EXPECT_EQ(at.cellHeight, c.at.cellHeight);
-    std::vector<uint32_t> rgb;
-    RenderTextScreen(s, c.width, c.height, rgb);
-    ASSERT_EQ(rgb.size(), static_cast<std::size_t>(c.width * c.height));
+    std::vector<uint8_t> pixels;
+    RenderTextScreen(s, c.width, c.height, pixels);
+    ASSERT_EQ(pixels.size(), static_cast<std::size_t>(c.width * c.height));
     const int k = at.cellHeight / 8;
     std::vector<uint8_t> wantA, wantR, wantV, wantCursor;
     for (int y = 0; y < at.cellHeight; ++y) {
@@ -287,15 +289,17 @@ TEST(TextScreen, DrawnWithTheBitmapFontRowsDoubledAndAnUnderlineCursor) {
       wantV.push_back(static_cast<uint8_t>(~v[y / k]));  // reverse video: the ground in the ink colour
       wantCursor.push_back(y >= at.cellHeight - k ? 0xFF : 0x00);
     }
-    EXPECT_EQ(CellBits(rgb, c.width, at, 0, 0, 0xAAAAAA), wantA);
-    EXPECT_EQ(CellBits(rgb, c.width, at, 1, 0, 0xAA0000), wantR);
-    EXPECT_EQ(CellBits(rgb, c.width, at, 1, 1, 0xAA0000), wantV);
-    EXPECT_EQ(CellBits(rgb, c.width, at, 1, 2, 0xAAAAAA), wantCursor);
+    EXPECT_EQ(CellBits(pixels, c.width, at, 0, 0, Grey), wantA);
+    EXPECT_EQ(CellBits(pixels, c.width, at, 1, 0, Red), wantR);
+    EXPECT_EQ(CellBits(pixels, c.width, at, 1, 1, Red), wantV);
+    EXPECT_EQ(CellBits(pixels, c.width, at, 1, 4, Grey), wantCursor);
+    EXPECT_NE(CellBits(pixels, c.width, at, 1, 3, Blue), std::vector<uint8_t>(at.cellHeight, 0));
+    EXPECT_EQ(TextColourRgb(Red), 0xAA0000u);
   }
   TextScreenWrite(s, "\033[?25l");  // a hidden cursor is not drawn
-  std::vector<uint32_t> rgb;
-  RenderTextScreen(s, 640, 480, rgb);
-  EXPECT_EQ(CellBits(rgb, 640, PlaceTextScreen(640, 480), 1, 2, 0xAAAAAA), std::vector<uint8_t>(16, 0));
+  std::vector<uint8_t> pixels;
+  RenderTextScreen(s, 640, 480, pixels);
+  EXPECT_EQ(CellBits(pixels, 640, PlaceTextScreen(640, 480), 1, 4, Grey), std::vector<uint8_t>(16, 0));
 }
 
 }  // namespace
