@@ -9,6 +9,7 @@
 #include "files/files.h"
 #include "platform/files_io.h"
 #include "platform/host.h"
+#include "platform/png.h"
 #include "shell/startup.h"
 
 namespace plotix {

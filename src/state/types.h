@@ -1,6 +1,8 @@
-// Shared value types: calculator pixels and screen pixels.
+// Shared value types: calculator pixels (screen pixels are the platform's).
 #pragma once
 #include <cstdint>
+
+#include "platform/screen_point.h"
 
 namespace plotix {
 
@@ -10,15 +12,5 @@ struct CalcPoint {
   int16_t y = 0;
   friend bool operator==(const CalcPoint&, const CalcPoint&) = default;
 };
-
-// A screen pixel, x to the right and y downwards from the top-left corner.
-struct ScreenPoint {
-  int16_t x = 0;
-  int16_t y = 0;
-  friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
-};
-
-// 16-bit wrap-around arithmetic, as the original's integers behave.
-inline int16_t Wrap16(long v) { return static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF)); }
 
 }  // namespace plotix
