@@ -4,6 +4,7 @@
 #include "platform/graphics.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "platform/host.h"
@@ -64,10 +65,18 @@ void SetUpMode(Graphics& g, int driver, int mode, const AdapterMode& a) {
 
 // Adds the ink (non-zero pixels) of columns x1..x2 of a row to the box.
 void AddRowInk(const uint8_t* row, long y, long x1, long x2, ChangedBox& box) {
-  long first = x1;
-  while (first <= x2 && row[first] == 0) ++first;
-  if (first > x2) return;
-  long last = x2;
+  // Eight pixels a word: most rows are blank.
+  uint64_t ink = 0;
+  long x = x1;
+  for (; x + 8 <= x2 + 1; x += 8) {
+    uint64_t word;
+    std::memcpy(&word, row + x, 8);
+    ink |= word;
+  }
+  for (; x <= x2; ++x) ink |= row[x];
+  if (ink == 0) return;
+  long first = x1, last = x2;
+  while (row[first] == 0) ++first;
   while (row[last] == 0) --last;
   box.Add(first, y, last, y);
 }

@@ -158,18 +158,26 @@ void PaintStrokedGlyph(Painter& p, const ScaledGlyph& glyph, long cx, long cy, u
   if (glyph.strokes.empty()) return;
   if (!glyph.pixels.empty() && p.Visible(cx + glyph.left, cy + glyph.top) &&
       p.Visible(cx + glyph.right, cy + glyph.bottom)) {
-    // Wholly visible: its pixels straight into the frame.
+    // Wholly visible: its pixels straight into the frame, the changes kept
+    // in locals (rows come in order, so the first and last changed pixel
+    // give the rows).
     const uint8_t c = Mask(p.g, colour);
     const long width = p.g.width;
     uint8_t* corner = p.At(cx, cy);
-    ChangedBox box;
-    for (const ScreenPoint px : glyph.pixels) {
+    const ScreenPoint* first = nullptr;
+    const ScreenPoint* last = nullptr;
+    int left = INT_MAX, right = INT_MIN;
+    for (const ScreenPoint& px : glyph.pixels) {
       uint8_t& at = corner[px.y * width + px.x];
-      if (at != c) box.Add(px.x, px.y);
+      if (at != c) {
+        if (!first) first = &px;
+        last = &px;
+        left = std::min(left, static_cast<int>(px.x));
+        right = std::max(right, static_cast<int>(px.x));
+      }
       at = c;
     }
-    if (!box.Empty())
-      p.changed.Add(box.x1 + cx + p.ox, box.y1 + cy + p.oy, box.x2 + cx + p.ox, box.y2 + cy + p.oy);
+    if (first) p.changed.Add(left + cx + p.ox, first->y + cy + p.oy, right + cx + p.ox, last->y + cy + p.oy);
     return;
   }
   for (const ScaledStroke& s : glyph.strokes)
