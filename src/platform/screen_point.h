@@ -1,4 +1,4 @@
-// Screen pixels and the 16-bit wrap-around of the original's integers.
+// A screen pixel and the 16-bit arithmetic of the original's integers.
 #pragma once
 #include <cstdint>
 
