@@ -1,7 +1,7 @@
 // The real window: SDL2 shows the framebuffer and turns the desktop's keyboard,
-// pointer and close events into device events. The only file that knows SDL.
+// pointer and close events into device events. The only file that knows SDL;
+// built into the window module (window_module.h), which exports its table.
 #include <SDL.h>
-
 #include <langinfo.h>
 
 #include <algorithm>
@@ -9,15 +9,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "platform/graphics.h"
-#include "platform/host.h"
 #include "platform/pc_keys.h"
-#include "platform/replay.h"
-#include "platform/text_screen.h"
 #include "platform/window.h"
+#include "platform/window_module.h"
 
-namespace plotix {
+namespace plotix::sdl {
 
 struct Window {
   SDL_Window* window = nullptr;
@@ -37,10 +37,13 @@ struct Window {
   }
 };
 
-// Host owns the window; its constructor and destructor live where Window is
-// a complete type.
-Host::Host() = default;
-Host::~Host() = default;
+// The functions of window.h on this module's window; the table at the end
+// hands them to the program.
+Window* WindowOpen(const Graphics& g);
+void WindowSetShown(Window& w, bool shown);
+void WindowPresent(Window& w, const Graphics& g);
+void WindowSetTitle(Window& w, const std::string& title);
+void WindowPoll(Window& w, int waitMs, std::vector<DeviceEvent>& out);
 
 namespace {
 
@@ -217,7 +220,7 @@ void UseUtf8Characters() {
 
 }  // namespace
 
-bool WindowOpen(Host& h, const Graphics& g) {
+Window* WindowOpen(const Graphics& g) {
   UseUtf8Characters();
   // Ask for a real display: SDL would otherwise fall back to an off-screen
   // driver and the program would run invisibly.
@@ -227,8 +230,8 @@ bool WindowOpen(Host& h, const Graphics& g) {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  if (g.width <= 0 || g.height <= 0) return false;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (g.width <= 0 || g.height <= 0) return nullptr;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
 
   auto w = std::make_unique<Window>();
   w->width = g.width;
@@ -236,23 +239,20 @@ bool WindowOpen(Host& h, const Graphics& g) {
   const int scale = InitialScale(g.width, g.height);
   w->window = SDL_CreateWindow("PLOTIX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, g.width * scale,
                                g.height * scale, SDL_WINDOW_RESIZABLE);
-  if (!w->window) return false;  // the destructor shuts the video subsystem again
+  if (!w->window) return nullptr;  // the destructor shuts the video subsystem again
   SDL_SetWindowMinimumSize(w->window, std::max(1, g.width / 4), std::max(1, g.height / 4));
   w->renderer = SDL_CreateRenderer(w->window, -1, 0);
   if (!w->renderer) w->renderer = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_SOFTWARE);
-  if (!w->renderer) return false;
+  if (!w->renderer) return nullptr;
   w->texture = SDL_CreateTexture(w->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, g.width,
                                  g.height);
-  if (!w->texture) return false;
+  if (!w->texture) return nullptr;
   SDL_SetTextureScaleMode(w->texture, SDL_ScaleModeNearest);
   SDL_ShowCursor(SDL_DISABLE);  // the program draws its own cursor
   SDL_StartTextInput();
-  h.window = std::move(w);
-  WindowPresent(*h.window, g);
-  return true;
+  WindowPresent(*w, g);
+  return w.release();
 }
-
-void WindowClose(Host& h) { h.window.reset(); }
 
 void WindowSetShown(Window& w, bool shown) {
   if (shown) SDL_ShowWindow(w.window);
@@ -265,15 +265,6 @@ void WindowPresent(Window& w, const Graphics& g) {
   for (int c = 0; c < 256; ++c) palette[c] = 0xFF000000u | PaletteRGB(g, static_cast<uint8_t>(c));
   w.pixels.resize(g.frame.size());
   for (std::size_t i = 0; i < g.frame.size(); ++i) w.pixels[i] = palette[g.frame[i]];
-  SDL_UpdateTexture(w.texture, nullptr, w.pixels.data(), w.width * 4);
-  Repaint(w);
-}
-
-void WindowPresentText(Window& w, const TextScreen& s) {
-  std::vector<uint8_t> colours;
-  RenderTextScreen(s, w.width, w.height, colours);
-  w.pixels.resize(colours.size());
-  for (std::size_t i = 0; i < colours.size(); ++i) w.pixels[i] = 0xFF000000u | TextColourRgb(colours[i]);
   SDL_UpdateTexture(w.texture, nullptr, w.pixels.data(), w.width * 4);
   Repaint(w);
 }
@@ -291,4 +282,26 @@ void WindowPoll(Window& w, int waitMs, std::vector<DeviceEvent>& out) {
   while (SDL_PollEvent(&ev)) Translate(w, ev, out);
 }
 
-}  // namespace plotix
+}  // namespace plotix::sdl
+
+namespace {
+
+using plotix::sdl::Window;
+
+constexpr PlotixWindowModule Table = {
+    PlotixWindowModuleVersion,
+    [](const plotix::Graphics& g) -> void* { return plotix::sdl::WindowOpen(g); },
+    [](void* w) { delete static_cast<Window*>(w); },
+    [](void* w, bool shown) { plotix::sdl::WindowSetShown(*static_cast<Window*>(w), shown); },
+    [](void* w, const plotix::Graphics& g) { plotix::sdl::WindowPresent(*static_cast<Window*>(w), g); },
+    [](void* w, int waitMs, std::vector<plotix::DeviceEvent>& out) {
+      plotix::sdl::WindowPoll(*static_cast<Window*>(w), waitMs, out);
+    },
+    [](void* w, const char* title) { plotix::sdl::WindowSetTitle(*static_cast<Window*>(w), title); },
+};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const PlotixWindowModule* plotix_window_module() {
+  return &Table;
+}

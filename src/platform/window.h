@@ -25,7 +25,8 @@ void WindowClose(Host& h);
 void WindowSetShown(Window& w, bool shown);
 // Show the framebuffer now.
 void WindowPresent(Window& w, const Graphics& g);
-// Show the text screen now, drawn at the framebuffer's size.
+// Show the text screen now, drawn at the framebuffer's size (in the EGA
+// palette, as a framebuffer of a 16-colour mode).
 void WindowPresentText(Window& w, const TextScreen& s);
 void WindowSetTitle(Window& w, const std::string& title);
 // Collect the pending device events; when none is pending, wait up to waitMs

@@ -167,7 +167,8 @@ xdotool key Return
 xdotool type exit
 xdotool key Return
 wait_for intrace "message: Welcome Back" || fail "the shell typed exit into did not end"
-intrace "screen: typed 42" || fail "what the shell printed is not on the text screen"
+# (The exit typed meanwhile may be echoed before the output.)
+grep -q '^screen: .*typed 42$' trace.txt || fail "what the shell printed is not on the text screen"
 
 xdotool type q
 wait_for intrace "message: Really Quit? (y/n) _" || fail "no Quit question after the children"
