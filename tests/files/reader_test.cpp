@@ -11,10 +11,10 @@ namespace {
 
 std::vector<std::string> Lines(const std::string& bytes) {
   std::istringstream in(bytes);
-  LineReader r{in.rdbuf(), false};
+  LineReader r(in.rdbuf());
   std::vector<std::string> out;
-  std::string line;
-  while (ReadFileLine(r, line)) out.push_back(line);
+  std::string_view line;
+  while (ReadFileLine(r, line)) out.emplace_back(line);
   return out;
 }
 
@@ -148,7 +148,7 @@ TEST(Scanners, QuotedTextAndSize) {
   };
   for (const auto& c : cases) {
     std::size_t pos = 0;
-    std::string text;
+    std::string_view text;
     ASSERT_EQ(ReadQuotedText(c.line, pos, text), c.found) << c.line;
     if (!c.found) continue;
     EXPECT_EQ(text, c.text);
