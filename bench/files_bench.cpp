@@ -163,65 +163,75 @@ void BM_FloorReadAndParseFile(benchmark::State& state) {
 }
 BENCHMARK(BM_FloorReadAndParseFile)->Unit(benchmark::kMicrosecond);
 
-void Put(std::string& out, std::string_view s) { out.append(s); }
-void PutInt(std::string& out, int v) {
-  char buf[8];
-  out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
-}
-void PutAngle(std::string& out, double v) {
-  char buf[400];
-  out.append(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 4).ptr);
-}
-void PutPair(std::string& out, CalcPoint c) {
-  Put(out, "{ #");
-  PutInt(out, c.x);
-  Put(out, " #");
-  PutInt(out, c.y);
-  Put(out, " }");
-}
+// The least a writer must do: every piece copied or converted straight into
+// one buffer, reserved once for the longest text.
+struct FloorWriter {
+  char* at;
+  void Put(std::string_view s) {
+    std::memcpy(at, s.data(), s.size());
+    at += s.size();
+  }
+  void PutInt(int v) { at = std::to_chars(at, at + 8, v).ptr; }
+  void PutAngle(double v) { at = std::to_chars(at, at + 400, v, std::chars_format::fixed, 4).ptr; }
+  void PutPair(CalcPoint c) {
+    Put("{ #");
+    PutInt(c.x);
+    Put(" #");
+    PutInt(c.y);
+    Put(" }");
+  }
+};
 
-// The lists written with to_chars into one reserved buffer.
 void FloorFormat(const Store& s, std::string& out) {
-  out.clear();
-  Put(out, "%%HP:T(3)A(D)F(.);\\<< ERASE { #0 #0 } PVIEW 7 FREEZE RAD \r\n");
+  FloorWriter w{out.data()};
+  w.Put("%%HP:T(3)A(D)F(.);\\<< ERASE { #0 #0 } PVIEW 7 FREEZE RAD \r\n");
   for (const NoteNode* n = s.NoteList; n->Next; n = n->Next) {
-    Put(out, "PICT ");
-    PutPair(out, n->Pos);
-    Put(out, " \"");
-    Put(out, n->Text);
-    Put(out, "\" ");
-    PutInt(out, n->Size);
-    Put(out, " \\->GROB REPL\r\n");
+    w.Put("PICT ");
+    w.PutPair(n->Pos);
+    w.Put(" \"");
+    w.Put(n->Text);
+    w.Put("\" ");
+    w.PutInt(n->Size);
+    w.Put(" \\->GROB REPL\r\n");
   }
   for (const LineNode* n = s.LineList; n->Next; n = n->Next) {
-    PutPair(out, n->P1);
-    PutPair(out, n->P2);
-    Put(out, " LINE\r\n");
+    w.PutPair(n->P1);
+    w.PutPair(n->P2);
+    w.Put(" LINE\r\n");
   }
   for (const DotNode* n = s.DotList; n->Next; n = n->Next) {
-    PutPair(out, n->Pos);
-    Put(out, " PIXON\r\n");
+    w.PutPair(n->Pos);
+    w.Put(" PIXON\r\n");
   }
   for (const ArcNode* n = s.ArcList; n->Next; n = n->Next) {
-    PutPair(out, n->Centre);
-    Put(out, " #");
-    PutInt(out, n->Radius);
-    Put(out, " ");
-    PutAngle(out, n->StartAngle);
-    Put(out, " ");
-    PutAngle(out, n->EndAngle);
-    Put(out, " ARC\r\n");
+    w.PutPair(n->Centre);
+    w.Put(" #");
+    w.PutInt(n->Radius);
+    w.Put(" ");
+    w.PutAngle(n->StartAngle);
+    w.Put(" ");
+    w.PutAngle(n->EndAngle);
+    w.Put(" ARC\r\n");
   }
-  Put(out, "\\>>\r\n");
+  w.Put("\\>>\r\n");
+  out.resize(static_cast<std::size_t>(w.at - out.data()));
 }
 
 void BM_FloorFormatText(benchmark::State& state) {
   BenchProgram b;
   FillHeap(b.p());
+  // Room for every object at its longest (this drawing's angles are short:
+  // 24 bytes each at most).
+  const Store& s = b.p().store;
+  std::size_t bound = 64;
+  for (const NoteNode* n = s.NoteList; n->Next; n = n->Next) bound += 49 + n->Text.size();
+  for (const LineNode* n = s.LineList; n->Next; n = n->Next) bound += 45;
+  for (const DotNode* n = s.DotList; n->Next; n = n->Next) bound += 27;
+  for (const ArcNode* n = s.ArcList; n->Next; n = n->Next) bound += 35 + 2 * 24;
   std::string out;
-  out.reserve(File().text.size());
   for (auto _ : state) {
-    FloorFormat(b.p().store, out);
+    out.resize(bound);
+    FloorFormat(s, out);
     benchmark::DoNotOptimize(out.data());
   }
   if (out != File().text) state.SkipWithError("the floor formatter wrote other bytes");

@@ -141,22 +141,25 @@ LineKind FindKeyword(std::string_view line) {
   // One pass; a keyword counts only where it begins outside quoted text (its
   // letters are no quotes, so it then lies wholly outside).
   bool quoted = false, dot = false, note = false, arc = false;
+  const char* s = line.data();
   const std::size_t n = line.size();
+  auto at = [&](std::size_t i, std::string_view word) {
+    return n - i >= word.size() && std::memcmp(s + i, word.data(), word.size()) == 0;
+  };
   for (std::size_t i = 0; i < n; ++i) {
-    const char c = line[i];
-    if (c == '"') {
-      quoted = !quoted;
-      continue;
-    }
-    if (quoted) continue;
-    const std::string_view rest = line.substr(i);
-    if (c == 'L') {
-      if (rest.starts_with("LINE")) return LineKind::Line;
-    } else if (c == 'P') {
-      dot = dot || rest.starts_with("PIXON");
-      note = note || rest.starts_with("PICT");
-    } else if (c == 'A') {
-      arc = arc || rest.starts_with("ARC");
+    switch (s[i]) {
+      case '"': quoted = !quoted; break;
+      case 'L':
+        if (!quoted && at(i, "LINE")) return LineKind::Line;
+        break;
+      case 'P':
+        if (!quoted) {
+          dot = dot || at(i, "PIXON");
+          note = note || at(i, "PICT");
+        }
+        break;
+      case 'A': arc = arc || (!quoted && at(i, "ARC")); break;
+      default: break;
     }
   }
   if (dot) return LineKind::Dot;
@@ -212,10 +215,12 @@ bool ParseDecimal(std::string_view text, double& value) {
 }
 
 bool ReadHashNumber(std::string_view line, std::size_t& pos, int16_t& value) {
-  const std::size_t hash = line.find('#', pos);
-  if (hash == std::string_view::npos) return false;
-  const std::size_t blank = line.find(' ', hash);
-  if (blank == std::string_view::npos) return false;
+  const std::size_t n = line.size();
+  std::size_t hash = pos;
+  while (hash < n && line[hash] != '#') ++hash;
+  std::size_t blank = hash;
+  while (blank < n && line[blank] != ' ') ++blank;
+  if (blank >= n) return false;
   if (!ParseInt16(line.substr(hash + 1, blank - hash - 1), value)) value = 0;
   pos = blank;
   return true;
