@@ -187,30 +187,30 @@ void FloorFormat(const Store& s, std::string& out) {
   w.Put("%%HP:T(3)A(D)F(.);\\<< ERASE { #0 #0 } PVIEW 7 FREEZE RAD \r\n");
   for (const NoteNode* n = s.NoteList; n->Next; n = n->Next) {
     w.Put("PICT ");
-    w.PutPair(n->Pos);
+    w.PutPair(n->Data.Pos);
     w.Put(" \"");
-    w.Put(n->Text);
+    w.Put(n->Data.Text);
     w.Put("\" ");
-    w.PutInt(n->Size);
+    w.PutInt(n->Data.Size);
     w.Put(" \\->GROB REPL\r\n");
   }
   for (const LineNode* n = s.LineList; n->Next; n = n->Next) {
-    w.PutPair(n->P1);
-    w.PutPair(n->P2);
+    w.PutPair(n->Data.P1);
+    w.PutPair(n->Data.P2);
     w.Put(" LINE\r\n");
   }
   for (const DotNode* n = s.DotList; n->Next; n = n->Next) {
-    w.PutPair(n->Pos);
+    w.PutPair(n->Data.Pos);
     w.Put(" PIXON\r\n");
   }
   for (const ArcNode* n = s.ArcList; n->Next; n = n->Next) {
-    w.PutPair(n->Centre);
+    w.PutPair(n->Data.Centre);
     w.Put(" #");
-    w.PutInt(n->Radius);
+    w.PutInt(n->Data.Radius);
     w.Put(" ");
-    w.PutAngle(n->StartAngle);
+    w.PutAngle(n->Data.StartAngle);
     w.Put(" ");
-    w.PutAngle(n->EndAngle);
+    w.PutAngle(n->Data.EndAngle);
     w.Put(" ARC\r\n");
   }
   w.Put("\\>>\r\n");
@@ -224,7 +224,7 @@ void BM_FloorFormatText(benchmark::State& state) {
   // 24 bytes each at most).
   const Store& s = b.p().store;
   std::size_t bound = 64;
-  for (const NoteNode* n = s.NoteList; n->Next; n = n->Next) bound += 49 + n->Text.size();
+  for (const NoteNode* n = s.NoteList; n->Next; n = n->Next) bound += 49 + n->Data.Text.size();
   for (const LineNode* n = s.LineList; n->Next; n = n->Next) bound += 45;
   for (const DotNode* n = s.DotList; n->Next; n = n->Next) bound += 27;
   for (const ArcNode* n = s.ArcList; n->Next; n = n->Next) bound += 35 + 2 * 24;

@@ -1,6 +1,7 @@
 // Loading a drawing file: each line's kind is decided by a keyword, and the
 // numbers and text are pulled out of the line by scanning for markers.
 #include "canvas/raster.h"
+#include "drawing/append.h"
 #include "state/store.h"
 #include "files/files.h"
 #include "files/reader.h"
@@ -10,8 +11,6 @@
 namespace plotix {
 
 namespace {
-
-constexpr int16_t GetButton = 140;
 
 // Each reader fills the sentinel of its kind only when the whole line has
 // the markers it needs, and then appends it under the memory test; a
@@ -30,9 +29,7 @@ bool ReadLineObject(Program& p, std::string_view line, bool& refused) {
   int16_t v[4];
   for (auto& x : v)
     if (!ReadHashNumber(line, pos, x)) return false;
-  LineNode* n = p.store.CurLine;
-  n->P1 = {v[0], v[1]};
-  n->P2 = {v[2], v[3]};
+  p.store.CurLine->Data = {{v[0], v[1]}, {v[2], v[3]}};
   AppendRead(p, p.store.CurLine, refused);
   return true;
 }
@@ -41,7 +38,7 @@ bool ReadDotObject(Program& p, std::string_view line, bool& refused) {
   std::size_t pos = 0;
   int16_t x = 0, y = 0;
   if (!ReadHashNumber(line, pos, x) || !ReadHashNumber(line, pos, y)) return false;
-  p.store.CurDot->Pos = {x, y};
+  p.store.CurDot->Data = {{x, y}};
   AppendRead(p, p.store.CurDot, refused);
   return true;
 }
@@ -53,10 +50,10 @@ bool ReadNoteObject(Program& p, std::string_view line, bool& refused) {
   if (!ReadHashNumber(line, pos, x) || !ReadHashNumber(line, pos, y) ||
       !ReadQuotedText(line, pos, text) || !ReadNoteSize(line, pos, size))
     return false;
-  NoteNode* n = p.store.CurNote;
-  n->Pos = {x, y};
-  n->Text.assign(text);
-  n->Size = size;
+  NoteData& n = p.store.CurNote->Data;
+  n.Pos = {x, y};
+  n.Size = size;
+  n.Text.assign(text);
   AppendRead(p, p.store.CurNote, refused);
   return true;
 }
@@ -68,11 +65,7 @@ bool ReadArcObject(Program& p, std::string_view line, bool& refused) {
   if (!ReadHashNumber(line, pos, x) || !ReadHashNumber(line, pos, y) ||
       !ReadHashNumber(line, pos, r) || !ReadRealToken(line, pos, a) || !ReadRealToken(line, pos, b))
     return false;
-  ArcNode* n = p.store.CurArc;
-  n->Centre = {x, y};
-  n->Radius = r;
-  n->StartAngle = a;
-  n->EndAngle = b;
+  p.store.CurArc->Data = {{x, y}, r, a, b};
   AppendRead(p, p.store.CurArc, refused);
   return true;
 }
@@ -105,11 +98,7 @@ void ReadDrawing(Program& p, std::istream& in) {
 }
 
 void GetCommand(Program& p) {
-  ResetMode(p);
-  p.texts.CommandText = "Get File";
-  ShowCommand(p);
-  PressButton(p, Column::Right, GetButton);
-  p.DrawMode = ModeNone;
+  BeginCommand(p, MenuAction::Get);
   PromptInput(p, "Get File Name? ", p.FileName);
   std::string answer;
   auto in = p.FileName.empty() ? nullptr : OpenForReading(p.FileName);
@@ -132,9 +121,7 @@ void GetCommand(Program& p) {
       if (MemoryOk(p)) SetMessage(p, "File " + p.FileName + " loaded.");
     }
   }
-  p.texts.CommandText.clear();
-  ShowCommand(p);
-  ReleaseButton(p, Column::Right, GetButton);
+  EndCommand(p, MenuAction::Get);
 }
 
 }  // namespace plotix

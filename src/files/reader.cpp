@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "platform/pc_keys.h"
 #include "state/store.h"
 
 namespace plotix {
@@ -14,9 +15,7 @@ static_assert(MaxQuotedKept == MaxText, "a note keeps what the reader keeps of i
 
 namespace {
 
-constexpr char CtrlZ = 26;
-
-bool EndsLine(char c) { return c == '\r' || c == '\n' || c == CtrlZ; }
+bool EndsLine(char c) { return c == '\r' || c == '\n' || c == KeyCtrlZ; }
 
 const char* FindLineEnd(const char* from, const char* to) {
   while (from < to && !EndsLine(*from)) ++from;
@@ -57,7 +56,7 @@ bool FillBlock(LineReader& r) {
 // (a Ctrl-Z right at the start of a line leaves none).
 bool TakeLineEnd(LineReader& r, bool any) {
   const char c = r.block[r.next++];
-  if (c == CtrlZ) {
+  if (c == KeyCtrlZ) {
     r.stopped = true;
     return any;
   }

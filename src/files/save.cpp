@@ -15,7 +15,6 @@ namespace plotix {
 
 namespace {
 
-constexpr int16_t SaveButton = 140;
 constexpr const char* Header = "%%HP:T(3)A(D)F(.);\\<< ERASE { #0 #0 } PVIEW 7 FREEZE RAD ";
 constexpr const char* EndLine = "\\>>";
 constexpr const char* LineEnd = "\r\n";
@@ -71,11 +70,11 @@ struct TextWriter {
 
 std::size_t TextBound(const Store& s) {
   std::size_t bound = std::string_view(Header).size() + std::string_view(EndLine).size() + 4;
-  for (const NoteNode* n = s.NoteList; n->Next; n = n->Next) bound += NoteLineText + n->Text.size();
+  for (const NoteNode* n = s.NoteList; n->Next; n = n->Next) bound += NoteLineText + n->Data.Text.size();
   for (const LineNode* n = s.LineList; n->Next; n = n->Next) bound += LineLineText;
   for (const DotNode* n = s.DotList; n->Next; n = n->Next) bound += DotLineText;
   for (const ArcNode* n = s.ArcList; n->Next; n = n->Next)
-    bound += ArcLineText + AngleBound(n->StartAngle) + AngleBound(n->EndAngle);
+    bound += ArcLineText + AngleBound(n->Data.StartAngle) + AngleBound(n->Data.EndAngle);
   return bound;
 }
 
@@ -88,7 +87,7 @@ std::string DrawingFileText(Program& p) {
   w.Put(Header);
   w.Put(LineEnd);
   for (s.CurNote = s.NoteList; s.CurNote->Next; s.CurNote = s.CurNote->Next) {
-    const NoteNode& n = *s.CurNote;
+    const NoteData& n = s.CurNote->Data;
     w.Put("PICT ");
     w.PutPair(n.Pos);
     w.Put(" \"");
@@ -98,16 +97,16 @@ std::string DrawingFileText(Program& p) {
     w.Put(" \\->GROB REPL\r\n");
   }
   for (s.CurLine = s.LineList; s.CurLine->Next; s.CurLine = s.CurLine->Next) {
-    w.PutPair(s.CurLine->P1);
-    w.PutPair(s.CurLine->P2);
+    w.PutPair(s.CurLine->Data.P1);
+    w.PutPair(s.CurLine->Data.P2);
     w.Put(" LINE\r\n");
   }
   for (s.CurDot = s.DotList; s.CurDot->Next; s.CurDot = s.CurDot->Next) {
-    w.PutPair(s.CurDot->Pos);
+    w.PutPair(s.CurDot->Data.Pos);
     w.Put(" PIXON\r\n");
   }
   for (s.CurArc = s.ArcList; s.CurArc->Next; s.CurArc = s.CurArc->Next) {
-    const ArcNode& a = *s.CurArc;
+    const ArcData& a = s.CurArc->Data;
     w.PutPair(a.Centre);
     w.Put(" #");
     w.PutInt(a.Radius);
@@ -124,11 +123,7 @@ std::string DrawingFileText(Program& p) {
 }
 
 void SaveCommand(Program& p) {
-  ResetMode(p);
-  p.texts.CommandText = "Save File";
-  ShowCommand(p);
-  PressButton(p, Column::Left, SaveButton);
-  p.DrawMode = ModeNone;
+  BeginCommand(p, MenuAction::Save);
   PromptInput(p, "Save File Name? ", p.FileName);
   p.texts.MessageText.clear();
   if (!p.FileName.empty()) {
@@ -143,9 +138,7 @@ void SaveCommand(Program& p) {
     }
   }
   ShowMessage(p);
-  p.texts.CommandText.clear();
-  ShowCommand(p);
-  ReleaseButton(p, Column::Left, SaveButton);
+  EndCommand(p, MenuAction::Save);
 }
 
 }  // namespace plotix

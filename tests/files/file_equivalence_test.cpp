@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing/append.h"
 #include "files/files.h"
 #include "platform/host.h"
 #include "state/heap.h"
@@ -179,13 +180,13 @@ void ReadLineInto(Program& p, const std::string& line, bool& refused) {
     case 1:
       for (auto& x : v)
         if (!Hash(line, pos, x)) return;
-      s.CurLine->P1 = {v[0], v[1]};
-      s.CurLine->P2 = {v[2], v[3]};
+      s.CurLine->Data.P1 = {v[0], v[1]};
+      s.CurLine->Data.P2 = {v[2], v[3]};
       Append(p, s.CurLine, refused);
       break;
     case 2:
       if (!Hash(line, pos, v[0]) || !Hash(line, pos, v[1])) return;
-      s.CurDot->Pos = {v[0], v[1]};
+      s.CurDot->Data.Pos = {v[0], v[1]};
       Append(p, s.CurDot, refused);
       break;
     case 3: {
@@ -195,9 +196,9 @@ void ReadLineInto(Program& p, const std::string& line, bool& refused) {
       std::size_t close = line.find('"', open + 1);
       if (close == std::string::npos || close + 2 >= line.size()) return;
       char c = line[close + 2];
-      s.CurNote->Pos = {v[0], v[1]};
-      s.CurNote->Text = line.substr(open + 1, close - open - 1).substr(0, MaxQuoted);
-      s.CurNote->Size = static_cast<int16_t>(c >= '0' && c <= '9' ? c - '0' : 0);
+      s.CurNote->Data.Pos = {v[0], v[1]};
+      s.CurNote->Data.Text = line.substr(open + 1, close - open - 1).substr(0, MaxQuoted);
+      s.CurNote->Data.Size = static_cast<int16_t>(c >= '0' && c <= '9' ? c - '0' : 0);
       Append(p, s.CurNote, refused);
       break;
     }
@@ -206,10 +207,10 @@ void ReadLineInto(Program& p, const std::string& line, bool& refused) {
       if (!Hash(line, pos, v[0]) || !Hash(line, pos, v[1]) || !Hash(line, pos, v[2]) ||
           !Real(line, pos, a) || !Real(line, pos, b))
         return;
-      s.CurArc->Centre = {v[0], v[1]};
-      s.CurArc->Radius = v[2];
-      s.CurArc->StartAngle = a;
-      s.CurArc->EndAngle = b;
+      s.CurArc->Data.Centre = {v[0], v[1]};
+      s.CurArc->Data.Radius = v[2];
+      s.CurArc->Data.StartAngle = a;
+      s.CurArc->Data.EndAngle = b;
       Append(p, s.CurArc, refused);
       break;
     }
@@ -245,14 +246,14 @@ std::string Angle(double a) {
 std::string FileText(const Store& s) {
   std::string out = "%%HP:T(3)A(D)F(.);\\<< ERASE { #0 #0 } PVIEW 7 FREEZE RAD \r\n";
   for (const NoteNode* n = s.NoteList; n->Next; n = n->Next)
-    out += "PICT " + Pair(n->Pos) + " \"" + n->Text + "\" " + std::to_string(n->Size) +
+    out += "PICT " + Pair(n->Data.Pos) + " \"" + n->Data.Text + "\" " + std::to_string(n->Data.Size) +
            " \\->GROB REPL\r\n";
   for (const LineNode* n = s.LineList; n->Next; n = n->Next)
-    out += Pair(n->P1) + Pair(n->P2) + " LINE\r\n";
-  for (const DotNode* n = s.DotList; n->Next; n = n->Next) out += Pair(n->Pos) + " PIXON\r\n";
+    out += Pair(n->Data.P1) + Pair(n->Data.P2) + " LINE\r\n";
+  for (const DotNode* n = s.DotList; n->Next; n = n->Next) out += Pair(n->Data.Pos) + " PIXON\r\n";
   for (const ArcNode* n = s.ArcList; n->Next; n = n->Next)
-    out += Pair(n->Centre) + " #" + std::to_string(n->Radius) + " " + Angle(n->StartAngle) + " " +
-           Angle(n->EndAngle) + " ARC\r\n";
+    out += Pair(n->Data.Centre) + " #" + std::to_string(n->Data.Radius) + " " + Angle(n->Data.StartAngle) + " " +
+           Angle(n->Data.EndAngle) + " ARC\r\n";
   return out + "\\>>\r\n";
 }
 
@@ -300,17 +301,17 @@ std::string State(const Program& p) {
   };
   const Store& s = p.store;
   for (const NoteNode* n = s.NoteList; n; n = n->Next)
-    o << "note " << n->Pos.x << " " << n->Pos.y << " " << n->Size << " [" << n->Text << "] "
+    o << "note " << n->Data.Pos.x << " " << n->Data.Pos.y << " " << n->Data.Size << " [" << n->Data.Text << "] "
       << booking(n) << (n == s.CurNote ? " cur" : "") << "\n";
   for (const LineNode* n = s.LineList; n; n = n->Next)
-    o << "line " << n->P1.x << " " << n->P1.y << " " << n->P2.x << " " << n->P2.y << " " << booking(n)
+    o << "line " << n->Data.P1.x << " " << n->Data.P1.y << " " << n->Data.P2.x << " " << n->Data.P2.y << " " << booking(n)
       << (n == s.CurLine ? " cur" : "") << "\n";
   for (const DotNode* n = s.DotList; n; n = n->Next)
-    o << "dot " << n->Pos.x << " " << n->Pos.y << " " << booking(n) << (n == s.CurDot ? " cur" : "")
+    o << "dot " << n->Data.Pos.x << " " << n->Data.Pos.y << " " << booking(n) << (n == s.CurDot ? " cur" : "")
       << "\n";
   for (const ArcNode* n = s.ArcList; n; n = n->Next)
-    o << "arc " << n->Centre.x << " " << n->Centre.y << " " << n->Radius << " " << bits(n->StartAngle)
-      << " " << bits(n->EndAngle) << " " << booking(n) << (n == s.CurArc ? " cur" : "") << "\n";
+    o << "arc " << n->Data.Centre.x << " " << n->Data.Centre.y << " " << n->Data.Radius << " " << bits(n->Data.StartAngle)
+      << " " << bits(n->Data.EndAngle) << " " << booking(n) << (n == s.CurArc ? " cur" : "") << "\n";
   o << "free";
   for (const auto& [offset, size] : h.freeBlocks) o << " " << offset << "+" << size;
   o << "\nbooked " << h.booked.size() << " message [" << p.texts.MessageText << "]\n";
@@ -471,13 +472,13 @@ TEST(WriterEquivalence, RandomDrawings) {
     const int n = static_cast<int>(rng() % 40);
     for (int i = 0; i < n; ++i) {
       switch (rng() % 4) {
-        case 0: AppendDot(p, {coord(), coord()}); break;
-        case 1: AppendLine(p, {coord(), coord()}, {coord(), coord()}); break;
-        case 2: AppendArc(p, {coord(), coord()}, coord(), RandomAngle(rng), RandomAngle(rng)); break;
+        case 0: AppendDot(p, {{coord(), coord()}}); break;
+        case 1: AppendLine(p, {{coord(), coord()}, {coord(), coord()}}); break;
+        case 2: AppendArc(p, {{coord(), coord()}, coord(), RandomAngle(rng), RandomAngle(rng)}); break;
         default: {
           std::string text(rng() % 181, ' ');
           for (char& c : text) c = static_cast<char>(rng() % 256);
-          AppendNote(p, {coord(), coord()}, coord(), text);
+          AppendNote(p, {{coord(), coord()}, coord(), text});
         }
       }
     }
@@ -499,7 +500,7 @@ TEST(WriterEquivalence, AnglesAsPrintfWritesThem) {
                                 std::numeric_limits<double>::quiet_NaN(),
                                 -std::numeric_limits<double>::quiet_NaN()};
   for (int i = 0; i < 20000; ++i) angles.push_back(RandomAngle(rng));
-  for (std::size_t i = 0; i + 1 < angles.size(); i += 2) AppendArc(d.p, {1, 2}, 3, angles[i], angles[i + 1]);
+  for (std::size_t i = 0; i + 1 < angles.size(); i += 2) AppendArc(d.p, {{1, 2}, 3, angles[i], angles[i + 1]});
   EXPECT_EQ(DrawingFileText(d.p), reference::FileText(d.p.store));
 }
 
