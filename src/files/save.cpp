@@ -57,6 +57,7 @@ struct TextWriter {
   // correctly rounded, however large (a cut text would read back as another
   // angle). std::to_chars gives the same digits for every finite value;
   // the rest (which no reader gives) keeps printf's own spelling.
+  // -0.00001 is written as -0.0000 (docs/FIDELITY.md, "negative zero").
   void PutAngle(double a) {
     const std::size_t room = AngleBound(a);
     if (std::isfinite(a)) {
