@@ -36,7 +36,7 @@ struct FullHeapFile {
     dir = fs::temp_directory_path() / ("plotix-files-bench-" + std::to_string(getpid()));
     fs::create_directories(dir);
     name = (dir / "full.hp").string();
-    BenchProgram b;
+    test::TestProgram b(3, "", /*mouse=*/false);
     FillHeap(b.p());
     text = DrawingFileText(b.p());
     std::ofstream(name, std::ios::binary) << text;
@@ -218,7 +218,7 @@ void FloorFormat(const Store& s, std::string& out) {
 }
 
 void BM_FloorFormatText(benchmark::State& state) {
-  BenchProgram b;
+  test::TestProgram b(3, "", /*mouse=*/false);
   FillHeap(b.p());
   // Room for every object at its longest (this drawing's angles are short:
   // 24 bytes each at most).
@@ -278,7 +278,7 @@ void CountRead(benchmark::State& state, const Program& p) {
 // emptying it is not timed.
 void BM_ReadDrawingFile(benchmark::State& state) {
   const FullHeapFile& f = File();
-  BenchProgram b;
+  test::TestProgram b(3, "", /*mouse=*/false);
   Program& p = b.p();
   for (auto _ : state) {
     state.PauseTiming();
@@ -294,7 +294,7 @@ BENCHMARK(BM_ReadDrawingFile)->Unit(benchmark::kMicrosecond);
 // The same from the text in memory, beside the parser floor.
 void BM_ReadDrawingText(benchmark::State& state) {
   const FullHeapFile& f = File();
-  BenchProgram b;
+  test::TestProgram b(3, "", /*mouse=*/false);
   Program& p = b.p();
   for (auto _ : state) {
     state.PauseTiming();
@@ -311,7 +311,7 @@ BENCHMARK(BM_ReadDrawingText)->Unit(benchmark::kMicrosecond);
 // BM_FloorWriteSyncRename plus BM_FloorFormatText.
 void BM_SaveFileFullHeap(benchmark::State& state) {
   const FullHeapFile& f = File();
-  BenchProgram b;
+  test::TestProgram b(3, "", /*mouse=*/false);
   Program& p = b.p();
   FillHeap(p);
   const std::string target = (f.dir / "saved.hp").string();

@@ -217,7 +217,17 @@ bool ReadHashNumber(std::string_view line, std::size_t& pos, int16_t& value) {
   const std::size_t n = line.size();
   std::size_t hash = pos;
   while (hash < n && line[hash] != '#') ++hash;
-  std::size_t blank = hash;
+  if (hash >= n) return false;
+  // The usual number, plain digits up to the blank, converted on the way.
+  std::size_t blank = hash + 1;
+  long v = 0;
+  while (blank < n && line[blank] >= '0' && line[blank] <= '9' && v <= 32767)
+    v = v * 10 + (line[blank++] - '0');
+  if (blank < n && line[blank] == ' ' && blank > hash + 1 && v <= 32767) {
+    value = static_cast<int16_t>(v);
+    pos = blank;
+    return true;
+  }
   while (blank < n && line[blank] != ' ') ++blank;
   if (blank >= n) return false;
   if (!ParseInt16(line.substr(hash + 1, blank - hash - 1), value)) value = 0;
