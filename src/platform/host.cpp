@@ -228,7 +228,8 @@ bool HostKeyWaiting(Host& h, const Graphics& g) {
   // Nothing to do: wait for input rather than spin. While the picture is
   // changing or a figure is up the wait stays short, so that loops that count
   // passes keep their pace.
-  PumpDevices(h, Busy(h, now) ? BusyWaitMs : IdleWaitMs);
+  HostShowTitleWhenDue(h);
+  PumpDevices(h, HostTitleWaitMs(h, Busy(h, now) ? BusyWaitMs : IdleWaitMs));
   return !h.queuedKeys.empty();
 }
 
@@ -261,7 +262,8 @@ int HostReadKey(Host& h, const Graphics& g) {
     }
     if (!h.window) throw ReplayFinished();  // no device: nothing will ever come
     PresentChanged(h, g);
-    PumpDevices(h, BlockingWaitMs);
+    HostShowTitleWhenDue(h);
+    PumpDevices(h, HostTitleWaitMs(h, BlockingWaitMs));
   }
 }
 

@@ -95,9 +95,13 @@ void HostWriteText(Host& h, const std::string& line);
 int HostRunChild(Host& h, const std::string& path, const std::vector<std::string>& args, int& status);
 // Keep the text screen up until a key is pressed (the key is taken).
 void HostWaitForKey(Host& h, const Graphics& g);
-// The window's title; applied at most four times a second (a later call
-// applies a change held back). Headless it is only kept in Host::title.
+// The window's title; shown at most four times a second, a change held back
+// by HostShowTitleWhenDue, which the input calls make before they wait
+// (HostTitleWaitMs: how long they may wait, so that it is not held longer).
+// Headless it is only kept in Host::title.
 void HostSetTitle(Host& h, const std::string& title);
+void HostShowTitleWhenDue(Host& h);
+int HostTitleWaitMs(const Host& h, int waitMs);
 
 // Keyboard: is a key waiting (waits briefly for input when none is, instead
 // of spinning), and a blocking read; extended keys come as 0 then the scan code.

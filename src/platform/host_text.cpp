@@ -1,6 +1,7 @@
 // The host's text mode: while the program has left graphics mode the window
 // shows the text screen; a child program runs on it with the keyboard its
 // own; the last contents go to the trace; the window's title.
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <ostream>
@@ -167,12 +168,22 @@ void HostWaitForKey(Host& h, const Graphics& g) {
 
 void HostSetTitle(Host& h, const std::string& title) {
   h.title = title;
-  if (!h.window || title == h.shownTitle) return;
+  HostShowTitleWhenDue(h);
+}
+
+void HostShowTitleWhenDue(Host& h) {
+  if (!h.window || h.title == h.shownTitle) return;
   const int64_t now = NowMs();
-  if (now - h.lastTitleMs < TitleMs) return;  // a later call shows it
-  WindowSetTitle(*h.window, title);
-  h.shownTitle = title;
+  if (now - h.lastTitleMs < TitleMs) return;
+  WindowSetTitle(*h.window, h.title);
+  h.shownTitle = h.title;
   h.lastTitleMs = now;
+}
+
+int HostTitleWaitMs(const Host& h, int waitMs) {
+  if (!h.window || h.title == h.shownTitle) return waitMs;
+  const int left = static_cast<int>(std::max<int64_t>(1, TitleMs - (NowMs() - h.lastTitleMs)));
+  return waitMs < 0 ? left : std::min(waitMs, left);
 }
 
 }  // namespace plotix

@@ -39,6 +39,9 @@ bool KeyPressed(Program& p) {
   return HostKeyWaiting(p.host, p.gfx);
 }
 
-int ReadKey(Program& p) { return HostReadKey(p.host, p.gfx); }
+int ReadKey(Program& p) {
+  ShowTitle(p);
+  return HostReadKey(p.host, p.gfx);
+}
 
 }  // namespace plotix

@@ -35,7 +35,7 @@ int ReadKey(Program& p);
 
 // title.cpp: the window's title ("PLOTIX — Add Line — 66, 33": the command
 // and the calculator pixel under the cursor while it is on the Canvas),
-// handed to the host at every keyboard poll.
+// handed to the host at every keyboard poll and read.
 std::string WindowTitle(const Program& p);
 void ShowTitle(Program& p);
 

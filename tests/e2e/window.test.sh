@@ -148,6 +148,9 @@ xdotool type d
 xdotool key Return
 xdotool type s
 wait_for intrace "message: Save File Name? _" || fail "no save question"
+# A question waits in a blocking read; the title comes all the same (the
+# help page put the cursor back at its start).
+wait_for titled "PLOTIX — Save File — 66, 33" || fail "title '$(xdotool getwindowname "$win")' at the save question"
 xdotool type p.48
 xdotool key Return
 xdotool type t
