@@ -125,6 +125,8 @@ shows() {
 }
 
 cd "$work/text" || exit 1
+# The pointer off the window, so that the cursor stays where the program puts it.
+xdotool mousemove 0 0
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
   "$exe" --trace trace.txt </dev/null >out.txt 2>err.txt &
 prog_pid=$!
