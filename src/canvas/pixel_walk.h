@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <numbers>
 
 #include "state/types.h"
@@ -33,6 +34,14 @@ inline long RoundHalfAway(double v) {
 constexpr double MaxArcTurns = 4;
 
 double ArcStep(int16_t radius);
+
+// The angle an arc from startAngle stops at, whatever its end: MaxArcTurns
+// turns on, and never below the next double, so that an angle too large to
+// take the turns still draws its first point.
+inline double ArcLastTurn(double startAngle) {
+  return std::max(startAngle + MaxArcTurns * 2 * std::numbers::pi,
+                  std::nextafter(startAngle, std::numeric_limits<double>::infinity()));
+}
 
 // The running sum v, v + s, (v + s) + s, ... in double, as a loop of
 // additions computes it, after k additions; in a few operations per binade
@@ -157,7 +166,7 @@ template <class Plot>
 void ForEachArcPixel(CalcPoint centre, int16_t radius, double startAngle, double endAngle,
                      Plot&& plot) {
   const double step = ArcStep(radius);
-  const double lastTurn = startAngle + MaxArcTurns * 2 * std::numbers::pi;
+  const double lastTurn = ArcLastTurn(startAngle);
   ArcTrig trig;
   double t = startAngle;
   while (t < endAngle && t < lastTurn) {

@@ -61,7 +61,7 @@ Pixels ReferenceLine(CalcPoint a, CalcPoint b, const PixelWindow& w) {
 Pixels ReferenceArc(CalcPoint centre, int16_t radius, double startAngle, double endAngle) {
   Pixels out;
   const double step = ArcStep(radius);
-  const double lastTurn = startAngle + MaxArcTurns * 2 * Pi;
+  const double lastTurn = std::max(startAngle + MaxArcTurns * 2 * Pi, std::nextafter(startAngle, Inf));
   double t = startAngle;
   while (t < endAngle && t < lastTurn) {
     const long x = centre.x + RoundHalfAway(std::cos(t) * radius);
@@ -289,6 +289,7 @@ TEST(ArcPixels, EveryArcVisitsTheReferencePixelsInOrder) {
       {{65, 31}, 1, 0.5, Inf},             {{65, 31}, 10, 1e300, Inf},
       {{65, 31}, 10, -Inf, 0},             {{65, 31}, 10, NaN, 1},
       {{65, 31}, 10, 0, NaN},              {{65, 31}, 20, 1e17, 1e18},
+      {{65, 31}, 20, 1e300, 1e301},  // too large to turn: the first point only
   };
   for (const Case& c : cases)
     EXPECT_EQ(Arc(c.c, c.r, c.s, c.e), ReferenceArc(c.c, c.r, c.s, c.e)) << c.r << " " << c.s << " " << c.e;
@@ -328,6 +329,8 @@ TEST(ArcPixels, EveryArcEndsWithinItsTurns) {
     const double perTurn = 2 * Pi / ArcStep(c.radius);
     EXPECT_LE(static_cast<double>(visits), MaxArcTurns * perTurn * 1.5 + 1) << c.radius << " " << c.s;
   }
+  // An angle the step no longer moves still shows its point, once.
+  EXPECT_EQ(Arc({65, 31}, 20, 1e300, Inf).size(), 1u);
 }
 
 }  // namespace

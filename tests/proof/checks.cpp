@@ -172,11 +172,15 @@ Program& QuietProgram() {
   return *quiet.program;
 }
 
-std::string CheckDrawingInput(Program& p, const std::string& bytes) {
+std::string CheckDrawingInput(Program& p, const std::string& bytes) { return CheckReadBack(p, bytes, true); }
+
+std::string CheckReaderInput(Program& p, const std::string& bytes) { return CheckReadBack(p, bytes, false); }
+
+std::string CheckReadBack(Program& p, const std::string& bytes, bool redraw) {
   ClearDrawing(p);
   std::istringstream in(bytes);
   ReadDrawing(p, in);
-  RedrawAll(p);
+  if (redraw) RedrawAll(p);
   if (std::string e = Invariants(p, "after reading"); !e.empty()) return e;
   const std::string first = ListsText(p);
   const std::string saved = DrawingFileText(p);
