@@ -8,6 +8,7 @@
 
 #include "bench_drawing.h"
 #include "canvas/raster.h"
+#include "drawing/append.h"
 #include "state/store.h"
 
 namespace plotix::bench {
@@ -36,22 +37,22 @@ int FillHostile(Program& p, Kind kind) {
     bool ok = false;
     switch (kind) {
       case SpanTo1e308:  // every radius a user can enter, from 0 to near the largest double
-        ok = AppendArc(p, centre, static_cast<int16_t>(1 + rng.Next(150)), 0, 1e308);
+        ok = AppendArc(p, {centre, static_cast<int16_t>(1 + rng.Next(150)), 0, 1e308});
         break;
       case From1e15:  // radii small enough that the step still moves the angle
-        ok = AppendArc(p, centre, static_cast<int16_t>(1 + rng.Next(15)), 1e15, 1e308);
+        ok = AppendArc(p, {centre, static_cast<int16_t>(1 + rng.Next(15)), 1e15, 1e308});
         break;
       case Radius32767:  // full circles far around the Canvas
-        ok = AppendArc(p, centre, 32767, 0, TwoPi);
+        ok = AppendArc(p, {centre, 32767, 0, TwoPi});
         break;
       case Radius32767Crossing: {  // full circles through the Canvas, centres far off
         const CalcPoint far{static_cast<int16_t>(-32700 + rng.Next(100)), static_cast<int16_t>(rng.Next(63))};
-        ok = AppendArc(p, far, 32767, 0, TwoPi);
+        ok = AppendArc(p, {far, 32767, 0, TwoPi});
         break;
       }
       case LongLines: {
         const CalcPoint a{-32768, rng.Any16()}, b{32767, rng.Any16()};
-        ok = n % 2 ? AppendLine(p, a, b) : AppendLine(p, {a.y, a.x}, {b.y, b.x});
+        ok = n % 2 ? AppendLine(p, {a, b}) : AppendLine(p, {{a.y, a.x}, {b.y, b.x}});
         break;
       }
     }
@@ -80,7 +81,7 @@ BENCHMARK(BM_RedrawAllHostile)
 void BM_DrawArcFarCentre(benchmark::State& state) {
   BenchProgram b;
   Program& p = b.p();
-  for (auto _ : state) DrawArc(p, {-15447, -12595}, 20000, 0, TwoPi, false);
+  for (auto _ : state) DrawArc(p, {{-15447, -12595}, 20000, 0, TwoPi}, false);
 }
 BENCHMARK(BM_DrawArcFarCentre)->Unit(benchmark::kMicrosecond);
 

@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "canvas/geometry.h"
 #include "canvas/raster.h"
 #include "platform/graphics.h"
 #include "support/harness.h"
@@ -253,7 +252,7 @@ TEST(LinePixels, DrawnLinesShowWhatEveryStepOfTheWalkWouldPut) {
                       {{-32768, 100}, {32767, -20}}, {{150, -32768}, {-40, 32767}}, {{-5, -5}, {140, 70}}}) {
     for (bool erase : {false, true}) {
       p.gfx.frame = blank;
-      DrawLine(p, a, b, erase);
+      DrawLine(p, {a, b}, erase);
       const std::vector<uint8_t> drawn = p.gfx.frame;
       p.gfx.frame = blank;
       ForEachLinePixel(a, b, [&](CalcPoint c) { erase ? XorPixel(p, c) : SetPixel(p, c); });
