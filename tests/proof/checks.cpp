@@ -169,7 +169,9 @@ std::string CheckDrawingInput(Program& p, const std::string& bytes) { return Che
 
 std::string CheckReaderInput(Program& p, const std::string& bytes) { return CheckReadBack(p, bytes, false); }
 
-std::string CheckReadBack(Program& p, const std::string& bytes, bool redraw) {
+namespace {
+
+std::string ReadBackFailure(Program& p, const std::string& bytes, bool redraw) {
   ClearDrawing(p);
   std::istringstream in(bytes);
   ReadDrawing(p, in);
@@ -185,6 +187,16 @@ std::string CheckReadBack(Program& p, const std::string& bytes, bool redraw) {
   if (first != second)
     return "saving and reading back changed the lists\n--- read\n" + first + "\n--- read back\n" + second;
   return "";
+}
+
+}  // namespace
+
+std::string CheckReadBack(Program& p, const std::string& bytes, bool redraw) {
+  const std::string failure = ReadBackFailure(p, bytes, redraw);
+  // Nothing read stays allocated until the next input: libFuzzer runs an
+  // input a second time, looking for a leak, when it allocates more than it frees.
+  ClearDrawing(p);
+  return failure;
 }
 
 std::string CheckSettingsInput(const std::string& bytes) {
