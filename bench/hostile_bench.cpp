@@ -62,7 +62,7 @@ int FillHostile(Program& p, Kind kind) {
 }
 
 void BM_RedrawAllHostile(benchmark::State& state) {
-  BenchProgram b;
+  test::TestProgram b(3, "", /*mouse=*/false);
   Program& p = b.p();
   const int objects = FillHostile(p, static_cast<Kind>(state.range(0)));
   for (auto _ : state) RedrawAll(p);
@@ -79,7 +79,7 @@ BENCHMARK(BM_RedrawAllHostile)
 
 // The full circle of radius 20000 that crosses the Canvas near t = 5.6.
 void BM_DrawArcFarCentre(benchmark::State& state) {
-  BenchProgram b;
+  test::TestProgram b(3, "", /*mouse=*/false);
   Program& p = b.p();
   for (auto _ : state) DrawArc(p, {{-15447, -12595}, 20000, 0, TwoPi}, false);
 }
