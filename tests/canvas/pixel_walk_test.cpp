@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "canvas/raster.h"
+#include "drawing/append.h"
 #include "platform/graphics.h"
+#include "screen/cursor.h"
 #include "support/harness.h"
 
 namespace plotix {
@@ -273,6 +275,19 @@ TEST(ArcPixels, ACircleFarOffCrossesTheCanvasWhole) {
   EXPECT_EQ(px.front(), std::make_pair(38, 62));
   EXPECT_EQ(px.back(), std::make_pair(89, 0));
   EXPECT_EQ(px, ReferenceArc({-15447, -12595}, 20000, 0, 2 * Pi));
+  // Redrawn from the drawing, the Canvas shows those blocks.
+  test::TestProgram t;
+  Program& p = t.p();
+  AppendArc(p, {{-15447, -12595}, 20000, 0, 2 * Pi});
+  RedrawAll(p);
+  ToggleCursor(p);  // hidden: it is drawn by exclusive-or over the Canvas
+  std::set<std::pair<int, int>> lit;
+  for (int16_t y = 0; y <= 63; ++y)
+    for (int16_t x = 0; x <= 130; ++x) {
+      const ScreenPoint s = ToScreen(p, {x, y});
+      if (GetPixel(p.gfx, s.x, s.y) != 0) lit.emplace(x, y);
+    }
+  EXPECT_EQ(lit, std::set(px.begin(), px.end()));
 }
 
 TEST(ArcPixels, EveryArcVisitsTheReferencePixelsInOrder) {
