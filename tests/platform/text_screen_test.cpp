@@ -233,10 +233,10 @@ TEST(TextScreen, HangUpEndsAChildThatWouldRunOn) {
   struct Case {
     std::string command;
     int status;
-  } cases[] = {{"read x", 128 + SIGHUP}, {"trap '' HUP; sleep 100", 128 + SIGKILL}};
+  } cases[] = {{"echo go; read x", 128 + SIGHUP}, {"trap '' HUP; echo go; sleep 100", 128 + SIGKILL}};
   for (const auto& c : cases) {
     TextScreen s;
-    ASSERT_EQ(StartShell(s, "echo go; " + c.command), 0);
+    ASSERT_EQ(StartShell(s, c.command), 0);
     ASSERT_TRUE(WaitForLine(s, "go"));
     TextScreenHangUp(s);
     EXPECT_TRUE(TextScreenFinished(s));
