@@ -70,7 +70,10 @@ TEST(TextScreenRun, ShellTakesTheTypedLinesUntilExit) {
   const RunResult r = RunPlotix(setup);
   EXPECT_EQ(r.exitCode, 3) << r.err;
   EXPECT_TRUE(HasLine(r.trace, "screen:     type EXIT to return to PLOTIX")) << r.trace;
-  const std::size_t output = LineAt(r.trace, "screen: typed 42");
+  // The output's own line; behind the prompt if the keys came before it.
+  std::size_t output = LineAt(r.trace, "screen: typed 42");
+  for (const char* prompt : {"# ", "$ "})
+    output = std::min(output, LineAt(r.trace, std::string("screen: ") + prompt + "typed 42"));
   ASSERT_NE(output, std::string::npos) << r.trace;
   const std::size_t back = LineAt(r.trace, "message: Welcome Back");
   EXPECT_LT(output, back);

@@ -58,7 +58,11 @@ TEST(HostChild, ScriptKeysGoToTheChildOnlyWhileItRuns) {
   EXPECT_EQ(status, 0);
   ASSERT_EQ(t.host.replay->next, t.host.replay->events.size() - 1);  // "x" is left for the editor
   HostShowDisplay(t.host, t.g);
-  EXPECT_NE(t.trace.str().find("\nscreen: hi\n"), std::string::npos) << t.trace.str();
+  // The output's own line; behind the prompt if the keys came before it.
+  const std::string trace = t.trace.str();
+  EXPECT_TRUE(trace.find("\nscreen: hi\n") != std::string::npos || trace.find("\nscreen: # hi\n") != std::string::npos ||
+              trace.find("\nscreen: $ hi\n") != std::string::npos)
+      << trace;
 }
 
 TEST(HostChild, ShortTransferLeavesTheFollowingKeysToTheEditor) {
