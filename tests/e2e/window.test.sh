@@ -18,9 +18,9 @@ fail() {
   exit 1
 }
 
-# Waits up to about 10 s for a command to succeed.
+# Waits up to about 20 s (the sanitizer build, run beside the other tests, is slow) for a command to succeed.
 wait_for() {
-  for _ in $(seq 200); do
+  for _ in $(seq 400); do
     "$@" && return 0
     sleep 0.05
   done
@@ -131,7 +131,10 @@ ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
   "$exe" --trace trace.txt </dev/null >out.txt 2>err.txt &
 prog_pid=$!
 wait_for find_window || fail "no PLOTIX window for the text screen run"
-wait_for has_focus || fail "the window did not get the focus (text screen run)"
+# (Whether SDL takes the focus by itself is checked above; here it is given,
+# again until it holds: before the window is viewable the request fails.)
+take_focus() { xdotool windowfocus "$win" 2>/dev/null; has_focus; }
+wait_for take_focus || fail "the window did not get the focus (text screen run)"
 titled() { [ "$(xdotool getwindowname "$win" 2>/dev/null)" = "$1" ]; }
 wait_for titled "PLOTIX — 66, 33" || fail "title '$(xdotool getwindowname "$win")', not the cursor's pixel"
 xdotool type l
