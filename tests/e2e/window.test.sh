@@ -47,8 +47,9 @@ prog_pid=$!
 
 win=""
 # Found by its class: the title changes, and its dashes beyond ASCII keep
-# xdotool's search by name from matching (getwindowname reads it well).
-find_window() { win=$(xdotool search --classname '^plotix$' 2>/dev/null | head -n1); [ -n "$win" ]; }
+# xdotool's search by name from matching (getwindowname reads it well). Only
+# a mapped one: SDL makes and drops a window of the same class while it starts.
+find_window() { win=$(xdotool search --onlyvisible --classname '^plotix$' 2>/dev/null | head -n1); [ -n "$win" ]; }
 wait_for find_window || fail "no PLOTIX window"
 # Without a window manager SDL gives its window the focus itself.
 has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$win" ]; }
@@ -131,10 +132,7 @@ ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
   "$exe" --trace trace.txt </dev/null >out.txt 2>err.txt &
 prog_pid=$!
 wait_for find_window || fail "no PLOTIX window for the text screen run"
-# (Whether SDL takes the focus by itself is checked above; here it is given,
-# again until it holds: before the window is viewable the request fails.)
-take_focus() { xdotool windowfocus "$win" 2>/dev/null; has_focus; }
-wait_for take_focus || fail "the window did not get the focus (text screen run)"
+wait_for has_focus || fail "the window did not get the focus (text screen run)"
 titled() { [ "$(xdotool getwindowname "$win" 2>/dev/null)" = "$1" ]; }
 wait_for titled "PLOTIX — 66, 33" || fail "title '$(xdotool getwindowname "$win")', not the cursor's pixel"
 xdotool type l
