@@ -46,13 +46,15 @@ ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
 prog_pid=$!
 
 win=""
-# Found by its class: the title changes, and its dashes beyond ASCII keep
-# xdotool's search by name from matching (getwindowname reads it well). Only
-# a mapped one: SDL makes and drops a window of the same class while it starts.
-find_window() { win=$(xdotool search --onlyvisible --classname '^plotix$' 2>/dev/null | head -n1); [ -n "$win" ]; }
+# Found by the process that made it, mapped: the title changes (and its
+# dashes beyond ASCII keep xdotool's search by name from matching), and the
+# last run's window may not be gone yet.
+find_window() { win=$(xdotool search --onlyvisible --pid "$prog_pid" 2>/dev/null | head -n1); [ -n "$win" ]; }
 wait_for find_window || fail "no PLOTIX window"
 # Without a window manager SDL gives its window the focus itself.
-has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$win" ]; }
+# Looked for again each time: the first window found may be the one SDL
+# makes and drops while it starts.
+has_focus() { find_window && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$win" ]; }
 wait_for has_focus || fail "the window did not get the focus"
 
 width=$(xwininfo -id "$win" | awk '/Width:/ { print $2 }')
@@ -132,7 +134,10 @@ ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
   "$exe" --trace trace.txt </dev/null >out.txt 2>err.txt &
 prog_pid=$!
 wait_for find_window || fail "no PLOTIX window for the text screen run"
-wait_for has_focus || fail "the window did not get the focus (text screen run)"
+# With the pointer off the window nothing need give it the focus (the first
+# run has the pointer over it): it is given, again until it holds.
+take_focus() { xdotool windowfocus "$win" 2>/dev/null; has_focus; }
+wait_for take_focus || fail "the window did not get the focus (text screen run)"
 titled() { [ "$(xdotool getwindowname "$win" 2>/dev/null)" = "$1" ]; }
 wait_for titled "PLOTIX — 66, 33" || fail "title '$(xdotool getwindowname "$win")', not the cursor's pixel"
 xdotool type l
