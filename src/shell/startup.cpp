@@ -6,15 +6,17 @@
 #include <iostream>
 #include <string>
 
-#include "state/heap.h"
-#include "state/store.h"
-#include "files/files.h"
 #include "platform/config_paths.h"
 #include "platform/graphics.h"
 #include "platform/host.h"
-#include "screen/mouse.h"
 #include "platform/process.h"
+#include "screen/mouse.h"
 #include "screen/screen.h"
+#include "shell/main_loop.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "state/heap.h"
+#include "state/store.h"
 
 namespace plotix {
 
