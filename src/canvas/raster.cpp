@@ -23,7 +23,7 @@ void XorPixel(Program& p, CalcPoint c) { PutPixelImage(p, c, XorPut); }
 // each.
 template <class Walk>
 static void PutFigure(Program& p, bool erase, Walk walk) {
-  std::vector<ScreenPoint>& run = p.images.PixelRun;
+  std::vector<ScreenPoint>& run = p.images.pixelRun;
   run.clear();
   walk([&](CalcPoint c) { run.push_back(ToScreen(p, c)); });
   PutImageAt(p.gfx, p.images.PixelImage, erase ? XorPut : CopyPut, run.data(), run.size());
@@ -43,6 +43,7 @@ void DrawNote(Program& p, const NoteData& note) {
   std::string s = note.Text;
   Graphics& g = p.gfx;
   switch (note.Size) {
+    // Shown in capitals, saved as typed (docs/FIDELITY.md, "size-1 capitals").
     case 1:
       SetTextStyle(g, SmallFont, 0, 5);
       for (char& c : s)

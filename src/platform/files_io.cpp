@@ -1,3 +1,4 @@
+// Host file calls: the save that keeps the old file on failure, and reading.
 #include "platform/files_io.h"
 
 #include <fcntl.h>

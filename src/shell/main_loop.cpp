@@ -36,6 +36,7 @@ void HandleKey(Program& p) {
     case KeyEnter: ActAtCursor(p); break;
     case KeyBackspace: Undo(p); break;
     case 'd': SelectCommand(p, ModeAddDot); break;
+    // Upper case deletes, Caps Lock or not (docs/FIDELITY.md, "Caps Lock").
     case 'D': SelectCommand(p, ModeDeleteDot); break;
     case 'l': SelectCommand(p, ModeAddLine); break;
     case 'L': SelectCommand(p, ModeDeleteLine); break;
