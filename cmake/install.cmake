@@ -11,12 +11,13 @@ include(GNUInstallDirs)
 
 install(TARGETS plotix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS tools/plotix-kermit DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The window, when it is a module the program loads: <exe dir>/../lib/plotix/.
-foreach(module plotix_window plotix-window)
-  if(TARGET ${module})
-    install(TARGETS ${module} LIBRARY DESTINATION lib/plotix)
+# The window, when it is a module the program loads (<exe dir>/../lib/plotix/).
+if(TARGET plotix_window)
+  if(NOT DEFINED PLOTIX_WINDOW_MODULE_INSTALL_DIR)
+    set(PLOTIX_WINDOW_MODULE_INSTALL_DIR lib/plotix)
   endif()
-endforeach()
+  install(TARGETS plotix_window LIBRARY DESTINATION ${PLOTIX_WINDOW_MODULE_INSTALL_DIR})
+endif()
 
 # The icon: PLOTIX renders packaging/icon.48, whose frame spans calculator
 # columns 34 to 95; the square of columns 33 to 96 (all 64 rows) is cut out,
