@@ -1,8 +1,9 @@
 #!/bin/sh
 # Builds the Debian package from a build directory, lists its contents, and
 # runs the program from it unpacked and from a `cmake --install` into a
-# scratch prefix: --help, and a headless replay that saves a drawing, started
-# in an empty directory, so the installed share/plotix/PLOTIX.opt is used.
+# scratch prefix: --help, a headless replay that saves a drawing and a short
+# run in a window under Xvfb, each started in an empty directory, so the
+# installed share/plotix/PLOTIX.opt is used.
 # usage: tools/package.sh [BUILD_DIR]   (default: build)
 set -eu
 cd "$(dirname "$0")/.."
@@ -47,7 +48,18 @@ run_installed() {
   [ "$status" -eq 3 ] || fail "$root: replay exit $status: $(cat "$work/err.txt")"
   grep -qx 'message: Save Complete' "$work/trace.txt" || fail "$root: no Save Complete"
   grep -q PIXON "$work/pic.48" || fail "$root: the drawing was not saved"
-  echo "$root: --help and a headless replay ran"
+  # In a window (under Xvfb): the program opens its window, from its module
+  # when it has one, and quits.
+  if command -v xvfb-run >/dev/null 2>&1; then
+    printf '%s\n' 'key d' 'key q' 'key y' 'key Enter' >"$work/window.txt"
+    status=0
+    (cd "$work" && env XDG_CONFIG_HOME="$scratch/no-config" timeout 60 xvfb-run -a "$root/bin/plotix" \
+      --replay window.txt </dev/null >out.txt 2>err.txt) || status=$?
+    [ "$status" -eq 0 ] || fail "$root: the window run ended with $status: $(cat "$work/err.txt")"
+    echo "$root: --help, a headless replay and a window ran"
+  else
+    echo "$root: --help and a headless replay ran (no xvfb-run: window not tried)"
+  fi
 }
 
 dpkg-deb -x "$deb" "$scratch/unpacked"
