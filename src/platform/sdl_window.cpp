@@ -1,18 +1,19 @@
 // The real window: SDL2 shows the framebuffer and turns the desktop's keyboard,
-// pointer and close events into device events. The only file that knows SDL.
+// pointer and close events into device events. The only file that knows SDL;
+// built into the window module (window_module.h), which exports its table.
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "platform/graphics.h"
-#include "platform/host.h"
 #include "platform/pc_keys.h"
-#include "platform/replay.h"
 #include "platform/window.h"
+#include "platform/window_module.h"
 
-namespace plotix {
+namespace plotix::sdl {
 
 struct Window {
   SDL_Window* window = nullptr;
@@ -32,10 +33,12 @@ struct Window {
   }
 };
 
-// Host owns the window; its constructor and destructor live where Window is
-// a complete type.
-Host::Host() = default;
-Host::~Host() = default;
+// The functions of window.h on this module's window; the table at the end
+// hands them to the program.
+Window* WindowOpen(const Graphics& g);
+void WindowSetShown(Window& w, bool shown);
+void WindowPresent(Window& w, const Graphics& g);
+void WindowPoll(Window& w, int waitMs, std::vector<DeviceEvent>& out);
 
 namespace {
 
@@ -204,7 +207,7 @@ void Translate(Window& w, const SDL_Event& ev, std::vector<DeviceEvent>& out) {
 
 }  // namespace
 
-bool WindowOpen(Host& h, const Graphics& g) {
+Window* WindowOpen(const Graphics& g) {
   // Ask for a real display: SDL would otherwise fall back to an off-screen
   // driver and the program would run invisibly.
   if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
@@ -213,8 +216,8 @@ bool WindowOpen(Host& h, const Graphics& g) {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  if (g.width <= 0 || g.height <= 0) return false;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (g.width <= 0 || g.height <= 0) return nullptr;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
 
   auto w = std::make_unique<Window>();
   w->width = g.width;
@@ -222,23 +225,20 @@ bool WindowOpen(Host& h, const Graphics& g) {
   const int scale = InitialScale(g.width, g.height);
   w->window = SDL_CreateWindow("PLOTIX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, g.width * scale,
                                g.height * scale, SDL_WINDOW_RESIZABLE);
-  if (!w->window) return false;  // the destructor shuts the video subsystem again
+  if (!w->window) return nullptr;  // the destructor shuts the video subsystem again
   SDL_SetWindowMinimumSize(w->window, std::max(1, g.width / 4), std::max(1, g.height / 4));
   w->renderer = SDL_CreateRenderer(w->window, -1, 0);
   if (!w->renderer) w->renderer = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_SOFTWARE);
-  if (!w->renderer) return false;
+  if (!w->renderer) return nullptr;
   w->texture = SDL_CreateTexture(w->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, g.width,
                                  g.height);
-  if (!w->texture) return false;
+  if (!w->texture) return nullptr;
   SDL_SetTextureScaleMode(w->texture, SDL_ScaleModeNearest);
   SDL_ShowCursor(SDL_DISABLE);  // the program draws its own cursor
   SDL_StartTextInput();
-  h.window = std::move(w);
-  WindowPresent(*h.window, g);
-  return true;
+  WindowPresent(*w, g);
+  return w.release();
 }
-
-void WindowClose(Host& h) { h.window.reset(); }
 
 void WindowSetShown(Window& w, bool shown) {
   if (shown) SDL_ShowWindow(w.window);
@@ -266,4 +266,25 @@ void WindowPoll(Window& w, int waitMs, std::vector<DeviceEvent>& out) {
   while (SDL_PollEvent(&ev)) Translate(w, ev, out);
 }
 
-}  // namespace plotix
+}  // namespace plotix::sdl
+
+namespace {
+
+using plotix::sdl::Window;
+
+constexpr PlotixWindowModule Table = {
+    PlotixWindowModuleVersion,
+    [](const plotix::Graphics& g) -> void* { return plotix::sdl::WindowOpen(g); },
+    [](void* w) { delete static_cast<Window*>(w); },
+    [](void* w, bool shown) { plotix::sdl::WindowSetShown(*static_cast<Window*>(w), shown); },
+    [](void* w, const plotix::Graphics& g) { plotix::sdl::WindowPresent(*static_cast<Window*>(w), g); },
+    [](void* w, int waitMs, std::vector<plotix::DeviceEvent>& out) {
+      plotix::sdl::WindowPoll(*static_cast<Window*>(w), waitMs, out);
+    },
+};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const PlotixWindowModule* plotix_window_module() {
+  return &Table;
+}

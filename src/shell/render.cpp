@@ -12,6 +12,7 @@
 #include "files/grob.h"
 #include "platform/files_io.h"
 #include "platform/host.h"
+#include "platform/png.h"
 #include "screen/cursor.h"
 #include "shell/startup.h"
 
@@ -67,8 +68,9 @@ std::unique_ptr<Program> ReadDrawingFile(Host& host, const std::string& drawing,
     return nullptr;
   }
   std::string error;
-  // With a mouse, so no "Mouse Driver not Found" and pause on the console.
-  auto p = StartHeadlessProgram(host, RenderDriver, /*mouse=*/true, error);
+  // With a mouse, so no "Mouse Driver not Found" and pause on the console;
+  // of the screen only the images and the layout are made.
+  auto p = StartHeadlessProgram(host, RenderDriver, /*mouse=*/true, error, StartScreen::ImagesOnly);
   if (!p) {
     code = Fail(ExitFailed, error);
     return nullptr;
@@ -91,8 +93,11 @@ int RenderMain(int argc, char** argv) {
   if (!started) return code;
   Program& p = *started;
   p.flags.calculatorView = calculator;
+  // RedrawAll takes the cursor off the Canvas and puts it back: here its
+  // first toggle draws it and the Canvas is cleared over it, so one toggle
+  // after leaves the picture without the cursor.
   RedrawAll(p);
-  ToggleCursor(p);  // the picture without the cursor
+  ToggleCursor(p);
   auto rgb = FrameRgb(p.gfx, p.layout.CanvasOrigin.x, p.layout.CanvasOrigin.y, CanvasScreenWidth,
                       CanvasScreenHeight, scale);
   if (!WritePngRgb(out, CanvasScreenWidth * scale, CanvasScreenHeight * scale, rgb))
