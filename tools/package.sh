@@ -29,6 +29,10 @@ for path in ./usr/bin/plotix ./usr/bin/plotix-kermit ./usr/share/plotix/PLOTIX.o
   ./usr/share/man/man1/plotix.1.gz ./usr/share/man/man1/plotix-kermit.1.gz; do
   grep -qxF "$path" "$scratch/contents" || fail "$path is not in the package"
 done
+# The window module, when the build makes one (it is loaded from lib/plotix).
+if [ -e "$build/plotix-window.so" ]; then
+  grep -qxF ./usr/lib/plotix/plotix-window.so "$scratch/contents" || fail "the window module is not in the package"
+fi
 depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libsdl2-2.0-0 libvterm0 libpng16-16; do
   case $depends in *"$lib"*) ;; *) fail "the package does not depend on $lib" ;; esac
