@@ -38,18 +38,21 @@ int main(int argc, char** argv) {
   png_image in;
   std::vector<png_byte> pixels;
   if (!ReadRgb(argv[1], in, pixels)) return Fail(std::string("cannot read ") + argv[1]);
-  if (w == 0 || h == 0 || x + w > in.width || y + h > in.height) return Fail("the rectangle is not inside the image");
+  if (w == 0 || h == 0 || x + w > in.width || y + h > in.height)
+    return Fail("the rectangle is not inside the image");
 
   std::vector<png_byte> cut(static_cast<std::size_t>(w) * h * Channels);
   for (unsigned row = 0; row < h; ++row) {
     const png_byte* from = pixels.data() + (static_cast<std::size_t>(y + row) * in.width + x) * Channels;
-    std::copy(from, from + static_cast<std::size_t>(w) * Channels, cut.begin() + static_cast<std::ptrdiff_t>(row) * w * Channels);
+    const auto to = cut.begin() + static_cast<std::ptrdiff_t>(row * w * Channels);
+    std::copy(from, from + static_cast<std::size_t>(w) * Channels, to);
   }
   png_image out{};
   out.version = PNG_IMAGE_VERSION;
   out.width = w;
   out.height = h;
   out.format = PNG_FORMAT_RGB;
-  if (!png_image_write_to_file(&out, argv[2], 0, cut.data(), 0, nullptr)) return Fail(std::string("cannot write ") + argv[2]);
+  if (!png_image_write_to_file(&out, argv[2], 0, cut.data(), 0, nullptr))
+    return Fail(std::string("cannot write ") + argv[2]);
   return 0;
 }
