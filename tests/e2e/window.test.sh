@@ -26,6 +26,9 @@ wait_for() {
 }
 
 start_xvfb || fail "Xvfb did not start"
+# The pointer starts off the window, so that the drawn cursor stays where the
+# headless run has it until the pointer comes over the window.
+xdotool mousemove 0 0
 
 mkdir "$work/win" "$work/head"
 for dir in win head; do printf '0\n/bin/sh\n/bin/true\n\n' >"$work/$dir/PLOTIX.opt"; done

@@ -136,24 +136,84 @@ TEST(HostStartup, ReplayFileErrorsNameFileAndLine) {
   EXPECT_EQ(error.rfind(dir + "/s.txt:3: ", 0), 0u) << error;
 }
 
-TEST(HostDevices, PointerMotionIsHalvedIntoMickeysWithTheRemainderCarried) {
+DeviceEvent PointerAt(int x, int y) {
+  DeviceEvent e;
+  e.kind = DeviceEvent::Motion;
+  e.x = x;
+  e.y = y;
+  return e;
+}
+
+std::pair<int, int> ReadMotion(Host& h) {
+  Graphics g;
+  int16_t mx = 0, my = 0;
+  HostMouseMotion(h, g, mx, my);
+  return {mx, my};
+}
+
+// Before the program has drawn its cursor the pointer's moves are relative.
+TEST(HostDevices, BeforeTheCursorIsKnownPointerMovesAreHalvedWithTheRemainderCarried) {
   Host h;  // no script: input from the devices
+  RouteDeviceEvent(h, PointerAt(100, 100));  // the first position only places the pointer
+  EXPECT_EQ(ReadMotion(h), std::make_pair(0, 0));
   const struct {
-    int dx, dy;
-    int mx, my;  // mickeys read after this motion
-  } steps[] = {{1, 1, 0, 0}, {1, -1, 1, 0}, {5, -3, 2, -1}, {1, 0, 1, 0}, {-3, 0, -1, 0}, {-1, 0, -1, 0}};
+    int x, y;
+    int mx, my;  // mickeys read after this move
+  } steps[] = {{101, 101, 0, 0}, {102, 100, 1, 0}, {107, 97, 2, -1}, {108, 97, 1, 0}, {105, 97, -1, 0}};
   for (const auto& st : steps) {
-    DeviceEvent e;
-    e.kind = DeviceEvent::Motion;
-    e.dx = st.dx;
-    e.dy = st.dy;
-    RouteDeviceEvent(h, e);
-    int16_t mx = 0, my = 0;
-    Graphics g;
-    HostMouseMotion(h, g, mx, my);
-    EXPECT_EQ(mx, st.mx) << st.dx << "," << st.dy;
-    EXPECT_EQ(my, st.my) << st.dx << "," << st.dy;
+    RouteDeviceEvent(h, PointerAt(st.x, st.y));
+    EXPECT_EQ(ReadMotion(h), std::make_pair(st.mx, st.my)) << st.x << "," << st.y;
   }
+  DeviceEvent leave;
+  leave.kind = DeviceEvent::Leave;
+  RouteDeviceEvent(h, leave);
+  RouteDeviceEvent(h, PointerAt(300, 300));  // re-entering elsewhere is no motion
+  EXPECT_EQ(ReadMotion(h), std::make_pair(0, 0));
+}
+
+// The drawn cursor moves two pixels per mickey: the motion read brings its
+// hot spot onto the pointer's pixel or the one before it, replacing motion
+// not yet read, and is counted from where the motion read before took it.
+TEST(HostDevices, PointerPositionBecomesTheMotionThatBringsTheCursorUnderIt) {
+  Host h;
+  Graphics g;
+  HostCursorMoved(h, 321, 241);
+  const struct {
+    int x, y;       // pointer
+    int mx, my;     // motion read
+    int cx, cy;     // where the program then draws its cursor
+  } steps[] = {
+      {330, 241, 4, 0, 329, 241},     // ahead: 8 pixels
+      {330, 241, 0, 0, 329, 241},     // one pixel short is on the pointer's pixel pair
+      {320, 230, -5, -6, 319, 229},   // behind: rounded down
+      {100, 240, -110, 5, 4, 239},    // the program clamps at its edge
+      {101, 240, 48, 0, 100, 239},    // counted from the clamped place
+  };
+  for (const auto& st : steps) {
+    EXPECT_FALSE(HostKeyWaiting(h, g));  // the next pass: the window's events come after it
+    RouteDeviceEvent(h, PointerAt(st.x + 7, st.y + 7));  // replaced by the next
+    RouteDeviceEvent(h, PointerAt(st.x, st.y));
+    EXPECT_EQ(ReadMotion(h), std::make_pair(st.mx, st.my)) << st.x << "," << st.y;
+    HostCursorMoved(h, st.cx, st.cy);
+  }
+}
+
+// When the program moves its cursor by itself (a key, a jump back) the motion
+// the pointer made before is dropped: the program's move wins.
+TEST(HostDevices, ACursorMoveOfTheProgramsOwnDropsPointerMotion) {
+  Host h;
+  Graphics g;
+  HostCursorMoved(h, 321, 241);
+  RouteDeviceEvent(h, PointerAt(341, 241));
+  HostCursorMoved(h, 323, 241);  // an arrow key, before the motion was read
+  EXPECT_FALSE(HostKeyWaiting(h, g));
+  EXPECT_EQ(ReadMotion(h), std::make_pair(0, 0));
+  RouteDeviceEvent(h, PointerAt(333, 245));  // the next move counts from there
+  EXPECT_EQ(ReadMotion(h), std::make_pair(5, 2));
+  // In a replay the program's cursor is no business of the host's.
+  ScriptedHost s("move 1 1");
+  HostCursorMoved(s.h, 10, 10);
+  EXPECT_FALSE(s.h.devices.cursorKnown);
 }
 
 TEST(HostDevices, KeysQueuePressesCountAndScriptsIgnoreDevices) {
@@ -180,7 +240,7 @@ TEST(HostDevices, KeysQueuePressesCountAndScriptsIgnoreDevices) {
   RouteDeviceEvent(h, key);
   RouteDeviceEvent(h, press);
   RouteDeviceEvent(h, close);
-  EXPECT_TRUE(h.queuedKeys.empty());
+  EXPECT_TRUE(h.devices.queuedKeys.empty());
   EXPECT_EQ(HostMousePresses(h, g, 0), 0);
   EXPECT_TRUE(HostTakeCloseRequest(h));
   EXPECT_FALSE(HostTakeCloseRequest(h));  // taken once
