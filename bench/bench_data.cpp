@@ -67,22 +67,22 @@ int Mvg(const std::string& drawing, const std::string& out) {
   // Notes: the stroked font's sizes as pixel heights of a plain font.
   mvg << "stroke none\nfill white\nfont Helvetica\n";
   for (NoteNode* n = s.NoteList; n->Next; n = n->Next) {
-    int height = n->Size == 1 ? 8 : n->Size == 2 ? 14 : 18;
-    mvg << "font-size " << height << "\ntext " << 2 * n->Pos.x << "," << 2 * n->Pos.y - 2 + height
-        << " " << Quoted(n->Text) << "\n";
+    int height = n->Data.Size == 1 ? 8 : n->Data.Size == 2 ? 14 : 18;
+    mvg << "font-size " << height << "\ntext " << 2 * n->Data.Pos.x << "," << 2 * n->Data.Pos.y - 2 + height
+        << " " << Quoted(n->Data.Text) << "\n";
   }
   mvg << "fill none\nstroke white\nstroke-width 2\n";
   for (LineNode* n = s.LineList; n->Next; n = n->Next)
-    mvg << "line " << Centre(n->P1) << " " << Centre(n->P2) << "\n";
+    mvg << "line " << Centre(n->Data.P1) << " " << Centre(n->Data.P2) << "\n";
   mvg << "stroke none\nfill white\n";
   for (DotNode* n = s.DotList; n->Next; n = n->Next)
-    mvg << "rectangle " << 2 * n->Pos.x << "," << 2 * n->Pos.y << " " << 2 * n->Pos.x + 1 << ","
-        << 2 * n->Pos.y + 1 << "\n";
+    mvg << "rectangle " << 2 * n->Data.Pos.x << "," << 2 * n->Data.Pos.y << " " << 2 * n->Data.Pos.x + 1 << ","
+        << 2 * n->Data.Pos.y + 1 << "\n";
   mvg << "fill none\nstroke white\nstroke-width 2\n";
   for (ArcNode* n = s.ArcList; n->Next; n = n->Next) {
     std::string points;
     int count = 0;
-    ForEachArcPixel(n->Centre, n->Radius, n->StartAngle, n->EndAngle, [&](CalcPoint c) {
+    ForEachArcPixel(n->Data.Centre, n->Data.Radius, n->Data.StartAngle, n->Data.EndAngle, [&](CalcPoint c) {
       points += " " + Centre(c);
       ++count;
     });

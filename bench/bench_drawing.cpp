@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "drawing/append.h"
 #include "state/store.h"
 #include "platform/replay.h"
 #include "shell/startup.h"
@@ -35,15 +36,15 @@ Counts FillHeap(Program& p) {
   Counts c;
   for (;;) {
     CalcPoint a{next(131), next(63)};
-    if (!AppendDot(p, a)) break;
+    if (!AppendDot(p, {a})) break;
     ++c.dots;
-    if (!AppendLine(p, a, {next(131), next(63)})) break;
+    if (!AppendLine(p, {a, {next(131), next(63)}})) break;
     ++c.lines;
     int16_t r = static_cast<int16_t>(3 + next(25));
     double start = next(628) / 100.0;  // spans of up to a full circle, as a user enters them
-    if (!AppendArc(p, {next(131), next(63)}, r, start, start + 0.5 + next(578) / 100.0)) break;
+    if (!AppendArc(p, {{next(131), next(63)}, r, start, start + 0.5 + next(578) / 100.0})) break;
     ++c.arcs;
-    if (!AppendNote(p, a, static_cast<int16_t>(1 + next(3)), "NOTE")) break;
+    if (!AppendNote(p, {a, static_cast<int16_t>(1 + next(3)), "NOTE"})) break;
     ++c.notes;
   }
   return c;

@@ -11,6 +11,7 @@
 #include "bench_drawing.h"
 #include "canvas/raster.h"
 #include "state/heap.h"
+#include "drawing/append.h"
 #include "state/store.h"
 #include "files/files.h"
 

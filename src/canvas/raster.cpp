@@ -1,11 +1,12 @@
+// Drawing objects on the Canvas: pixel blocks, lines, arcs and notes, the
+// exclusive-or figures, and the redraw of the whole drawing.
 #include "canvas/raster.h"
 
-#include <cmath>
 #include <vector>
 
-#include "canvas/geometry.h"
-#include "state/store.h"
+#include "screen/cursor.h"
 #include "screen/screen.h"
+#include "state/store.h"
 
 namespace plotix {
 
@@ -28,24 +29,20 @@ static void PutFigure(Program& p, bool erase, Walk walk) {
   PutImageAt(p.gfx, p.images.PixelImage, erase ? XorPut : CopyPut, run.data(), run.size());
 }
 
-void DrawLine(Program& p, CalcPoint a, CalcPoint b, bool erase) {
-  PutFigure(p, erase, [&](auto plot) { ForEachLinePixel(a, b, plot); });
+void DrawLine(Program& p, const LineData& line, bool erase) {
+  PutFigure(p, erase, [&](auto plot) { ForEachLinePixel(line.P1, line.P2, plot); });
 }
 
-void DrawArc(Program& p, CalcPoint centre, int16_t radius, double startAngle, double endAngle,
-             bool erase) {
-  PutFigure(p, erase,
-            [&](auto plot) { ForEachArcPixel(centre, radius, startAngle, endAngle, plot); });
+void DrawArc(Program& p, const ArcData& arc, bool erase) {
+  PutFigure(p, erase, [&](auto plot) {
+    ForEachArcPixel(arc.Centre, arc.Radius, arc.StartAngle, arc.EndAngle, plot);
+  });
 }
 
-static void SetWholeScreenViewPort(Program& p) {
-  SetViewPort(p.gfx, 0, 0, GetMaxX(p.gfx), GetMaxY(p.gfx), true);
-}
-
-void DrawNote(Program& p, CalcPoint pos, int16_t size, const std::string& text) {
-  std::string s = text;
+void DrawNote(Program& p, const NoteData& note) {
+  std::string s = note.Text;
   Graphics& g = p.gfx;
-  switch (size) {
+  switch (note.Size) {
     case 1:
       SetTextStyle(g, SmallFont, 0, 5);
       for (char& c : s)
@@ -63,8 +60,10 @@ void DrawNote(Program& p, CalcPoint pos, int16_t size, const std::string& text) 
       break;  // the default font as it stands
   }
   ScreenPoint o = p.layout.CanvasOrigin;
-  SetViewPort(g, o.x, o.y, o.x + 263, o.y + 128, true);
-  OutTextXY(g, 2 * pos.x, 2 * pos.y - 2, s);
+  // One screen column and row more than RedrawAll clears (docs/FIDELITY.md,
+  // "note clipping").
+  SetViewPort(g, o.x, o.y, o.x + CanvasScreenWidth + 1, o.y + CanvasScreenHeight, true);
+  OutTextXY(g, CanvasScale * note.Pos.x, CanvasScale * note.Pos.y - 2, s);
   SetWholeScreenViewPort(p);
   SetTextStyle(g, DefaultFont, 0, 1);
 }
@@ -99,44 +98,15 @@ void XorRect(Program& p, CalcPoint a, CalcPoint b) {
 void RedrawAll(Program& p) {
   ToggleCursor(p);
   ScreenPoint o = p.layout.CanvasOrigin;
-  SetViewPort(p.gfx, o.x, o.y, o.x + 262, o.y + 127, true);
+  SetViewPort(p.gfx, o.x, o.y, o.x + CanvasScreenWidth, o.y + CanvasScreenHeight - 1, true);
   ClearViewPort(p.gfx);
   SetWholeScreenViewPort(p);
   const Store& s = p.store;
-  for (NoteNode* n = s.NoteList; n && n->Next; n = n->Next) DrawNote(p, n->Pos, n->Size, n->Text);
-  for (LineNode* n = s.LineList; n && n->Next; n = n->Next) DrawLine(p, n->P1, n->P2, false);
-  for (DotNode* n = s.DotList; n && n->Next; n = n->Next) SetPixel(p, n->Pos);
-  for (ArcNode* n = s.ArcList; n && n->Next; n = n->Next)
-    DrawArc(p, n->Centre, n->Radius, n->StartAngle, n->EndAngle, false);
+  for (NoteNode* n = s.NoteList; n && n->Next; n = n->Next) DrawNote(p, n->Data);
+  for (LineNode* n = s.LineList; n && n->Next; n = n->Next) DrawLine(p, n->Data, false);
+  for (DotNode* n = s.DotList; n && n->Next; n = n->Next) SetPixel(p, n->Data.Pos);
+  for (ArcNode* n = s.ArcList; n && n->Next; n = n->Next) DrawArc(p, n->Data, false);
   ToggleCursor(p);
-}
-
-void RedrawCommand(Program& p) {
-  ResetMode(p);
-  PressButton(p, Column::Left, 120);
-  p.DrawMode = ModeNone;
-  RedrawAll(p);
-  ReleaseButton(p, Column::Left, 120);
-}
-
-void EraseCommand(Program& p) {
-  ResetMode(p);
-  p.texts.CommandText = "Erase";
-  ShowCommand(p);
-  PressButton(p, Column::Right, 120);
-  std::string answer;
-  PromptInput(p, "Ok to clear memory? ", answer);
-  if (IsYes(answer)) {
-    p.LastCommand = 0;
-    ClearDrawing(p);
-    RedrawAll(p);
-    SetMessage(p, "Memory Cleared");
-  } else {
-    ClearMessage(p);
-  }
-  p.texts.CommandText.clear();
-  ShowCommand(p);
-  ReleaseButton(p, Column::Right, 120);
 }
 
 }  // namespace plotix

@@ -1,4 +1,5 @@
-// Rasterisers, the exclusive-or figures, redraw and erase.
+// Drawing objects on the Canvas: pixel blocks, lines, arcs and notes, the
+// exclusive-or figures and the redraw of the whole drawing.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -10,15 +11,12 @@ namespace plotix {
 
 void SetPixel(Program& p, CalcPoint c);
 void XorPixel(Program& p, CalcPoint c);
-void DrawLine(Program& p, CalcPoint a, CalcPoint b, bool erase);
-void DrawArc(Program& p, CalcPoint centre, int16_t radius, double startAngle, double endAngle,
-             bool erase);
-void DrawNote(Program& p, CalcPoint pos, int16_t size, const std::string& text);
+void DrawLine(Program& p, const LineData& line, bool erase);
+void DrawArc(Program& p, const ArcData& arc, bool erase);
+void DrawNote(Program& p, const NoteData& note);
 void RubberLine(Program& p, CalcPoint a, CalcPoint b);
 void RubberRect(Program& p, CalcPoint a, CalcPoint b);
 void XorRect(Program& p, CalcPoint a, CalcPoint b);
 void RedrawAll(Program& p);
-void RedrawCommand(Program& p);
-void EraseCommand(Program& p);
 
 }  // namespace plotix

@@ -1,22 +1,21 @@
+// Adding dots, lines, arcs and notes, each with its own input loop where it
+// needs one.
 #include "drawing/add.h"
 
 #include <cmath>
 #include <cstdio>
 #include <numbers>
 
-#include "canvas/geometry.h"
+#include "screen/cursor.h"
 #include "canvas/raster.h"
+#include "drawing/append.h"
+#include "platform/pc_keys.h"
 #include "state/store.h"
 #include "screen/mouse.h"
 #include "screen/screen.h"
 
 namespace plotix {
 
-constexpr int KeyEnter = 13;
-constexpr int ScanUp = 72;
-constexpr int ScanDown = 80;
-constexpr int ScanRight = 77;
-constexpr int ScanLeft = 75;
 constexpr double Pi = std::numbers::pi;
 
 // Move q one pixel for an arrow's scan code; other codes leave it alone.
@@ -43,7 +42,7 @@ static void AddMouseMotion(Program& p, CalcPoint& q) {
 
 void AddDot(Program& p) {
   p.LastCommand = ModeAddDot;
-  if (!AppendDot(p, p.cursor.CursorPos)) return;
+  if (!AppendDot(p, {p.cursor.CursorPos})) return;
   ToggleCursor(p);
   SetPixel(p, p.cursor.CursorPos);
   ShowCursorPos(p);
@@ -63,7 +62,7 @@ void AddLine(Program& p) {
       int key = ReadKey(p);
       if (key == KeyEnter) {
         done = true;
-      } else if (key == 0) {
+      } else if (key == KeyExtended) {
         int scan = ReadKey(p);
         if (IsArrow(scan)) {
           MoveByArrow(b, scan);
@@ -80,9 +79,10 @@ void AddLine(Program& p) {
   p.cursor.CursorPos = b;
   if (cancelled || !InCanvas(p)) return;
   p.LastCommand = ModeAddLine;
-  if (!AppendLine(p, a, b)) return;
+  const LineData line{a, b};
+  if (!AppendLine(p, line)) return;
   ToggleCursor(p);
-  DrawLine(p, a, b, false);
+  DrawLine(p, line, false);
   ShowCursorPos(p);
   ToggleCursor(p);
 }
@@ -127,7 +127,7 @@ void AddArc(Program& p) {
         counter = 0;
         if (e != previewAngle) {
           if (!previewShown) previewAngle = e;
-          DrawArc(p, c, r, s, previewAngle, true);
+          DrawArc(p, {c, r, s, previewAngle}, true);
           previewShown = !previewShown;
         }
       }
@@ -136,7 +136,7 @@ void AddArc(Program& p) {
     int scan = -1;
     if (KeyPressed(p)) {
       key = ReadKey(p);
-      if (key == 0) scan = ReadKey(p);
+      if (key == KeyExtended) scan = ReadKey(p);
     }
     if (p.flags.MousePresent) {
       if (MouseButtonPresses(p, 0) > 0) key = KeyEnter;
@@ -156,18 +156,20 @@ void AddArc(Program& p) {
           ended = false;
         }
       }
-    } else if (key == 0 && IsArrow(scan)) {
+    } else if (key == KeyExtended && IsArrow(scan)) {
       MoveByArrow(cur, scan);
     }
     MoveCursorTo(p, cur);
   }
-  if (previewShown) DrawArc(p, c, r, s, previewAngle, true);
+  if (previewShown) DrawArc(p, {c, r, s, previewAngle}, true);
   if (!accepted) return;
   p.LastCommand = ModeAddArc;
   SetMessage(p, ArcMessage(c, r, s, e));
-  if (!AppendArc(p, c, r, s, e)) return;
+  const ArcData arc{c, r, s, e};
+  if (!AppendArc(p, arc)) return;
   ToggleCursor(p);
-  DrawArc(p, c, r, s, e, true);
+  // A new arc is drawn inverted (docs/FIDELITY.md, "exclusive-or erase").
+  DrawArc(p, arc, true);
   ToggleCursor(p);
 }
 
@@ -178,18 +180,19 @@ static bool IsSizeAnswer(const std::string& a) { return a == "1" || a == "2" || 
 void AddNote(Program& p) {
   p.LastCommand = ModeAddNote;
   NoteNode* n = p.store.CurNote = FindSentinel(p.store.NoteList);
-  n->Pos = p.cursor.CursorPos;
-  n->Text.clear();
-  PromptInputFiltered(p, "Note? ", n->Text, NoteCharAllowed);
-  n->Text = CutText(n->Text);
+  NoteData& note = n->Data;
+  note.Pos = p.cursor.CursorPos;
+  note.Text.clear();
+  PromptInputFiltered(p, "Note? ", note.Text, NoteCharAllowed);
+  note.Text = CutText(note.Text);
   std::string answer = std::to_string(p.NoteSize);
   do PromptInput(p, "Note Size (1,2,3)? ", answer);
   while (!IsSizeAnswer(answer));
   p.NoteSize = static_cast<int16_t>(answer[0] - '0');
-  n->Size = p.NoteSize;
+  note.Size = p.NoteSize;
   if (!MemoryOk(p) || !LinkFreshSentinel(p, n)) return;
   ToggleCursor(p);
-  DrawNote(p, n->Pos, n->Size, n->Text);
+  DrawNote(p, note);
   ShowCursorPos(p);
   ToggleCursor(p);
 }

@@ -3,9 +3,11 @@
 // positions for Unmove.
 #include <utility>
 
-#include "canvas/geometry.h"
+#include "screen/cursor.h"
 #include "canvas/raster.h"
-#include "drawing/edit.h"
+#include "drawing/append.h"
+#include "drawing/area.h"
+#include "platform/pc_keys.h"
 #include "state/store.h"
 #include "screen/mouse.h"
 #include "screen/screen.h"
@@ -13,9 +15,6 @@
 namespace plotix {
 
 namespace {
-
-constexpr int KeyEnter = 13;
-constexpr int ScanUp = 72, ScanDown = 80, ScanRight = 77, ScanLeft = 75;
 
 CalcPoint Add(CalcPoint a, CalcPoint b) { return {Wrap16(a.x + b.x), Wrap16(a.y + b.y)}; }
 CalcPoint Sub(CalcPoint a, CalcPoint b) { return {Wrap16(a.x - b.x), Wrap16(a.y - b.y)}; }
@@ -50,7 +49,7 @@ void ReadSelectKey(Program& p, SelectState& s) {
   CalcPoint& c = p.cursor.CursorPos;
   if (key == KeyEnter) {
     Confirm(p, s);
-  } else if (key == 0) {
+  } else if (key == KeyExtended) {
     switch (ReadKey(p)) {
       case ScanUp: c.y = Wrap16(c.y - 1); break;
       case ScanDown: c.y = Wrap16(c.y + 1); break;
@@ -88,47 +87,37 @@ void CommitCopy(Program& p, Node*& target) {
   target = target->Next;
 }
 
-void CopyLines(Program& p, const AreaSelection& s) {
-  LineNode* target = MarkCopy(p.store.LineList, p.store.LineCopyMark);
-  for (LineNode* n = p.store.LineList; n != p.store.LineCopyMark; n = n->Next) {
-    if (!InsideRect(n->P1, s.A, s.B) && !InsideRect(n->P2, s.A, s.B)) continue;
-    target->P1 = Add(n->P1, s.Offset);
-    target->P2 = Add(n->P2, s.Offset);
-    ClampLine(*target);
+// Each kind's objects with a reference point inside the source rectangle
+// are copied, moved by the offset, into the write target; `inside` picks
+// the objects, `move` shifts the copy.
+template <typename Node, typename InsideFn, typename MoveFn>
+void CopyKind(Program& p, Node* first, Node*& mark, InsideFn inside, MoveFn move) {
+  Node* target = MarkCopy(first, mark);
+  for (Node* n = first; n != mark; n = n->Next) {
+    if (!inside(n->Data)) continue;
+    target->Data = n->Data;
+    move(target->Data);
     CommitCopy(p, target);
   }
 }
 
-void CopyDots(Program& p, const AreaSelection& s) {
-  DotNode* target = MarkCopy(p.store.DotList, p.store.DotCopyMark);
-  for (DotNode* n = p.store.DotList; n != p.store.DotCopyMark; n = n->Next) {
-    if (!InsideRect(n->Pos, s.A, s.B)) continue;
-    target->Pos = Add(n->Pos, s.Offset);
-    CommitCopy(p, target);
-  }
-}
-
-void CopyNotes(Program& p, const AreaSelection& s) {
-  NoteNode* target = MarkCopy(p.store.NoteList, p.store.NoteCopyMark);
-  for (NoteNode* n = p.store.NoteList; n != p.store.NoteCopyMark; n = n->Next) {
-    if (!InsideRect(n->Pos, s.A, s.B)) continue;
-    target->Pos = Add(n->Pos, s.Offset);
-    target->Text = n->Text;
-    target->Size = n->Size;
-    CommitCopy(p, target);
-  }
-}
-
-void CopyArcs(Program& p, const AreaSelection& s) {
-  ArcNode* target = MarkCopy(p.store.ArcList, p.store.ArcCopyMark);
-  for (ArcNode* n = p.store.ArcList; n != p.store.ArcCopyMark; n = n->Next) {
-    if (!InsideRect(n->Centre, s.A, s.B)) continue;
-    target->Centre = Add(n->Centre, s.Offset);
-    target->Radius = n->Radius;
-    target->StartAngle = n->StartAngle;
-    target->EndAngle = n->EndAngle;
-    CommitCopy(p, target);
-  }
+void CopyObjects(Program& p, const AreaSelection& s) {
+  Store& st = p.store;
+  auto in = [&](CalcPoint c) { return InsideRect(c, s.A, s.B); };
+  auto shift = [&](CalcPoint& c) { c = Add(c, s.Offset); };
+  CopyKind(p, st.LineList, st.LineCopyMark,
+           [&](const LineData& l) { return in(l.P1) || in(l.P2); },
+           [&](LineData& l) {
+             shift(l.P1);
+             shift(l.P2);
+             ClampLine(l);
+           });
+  CopyKind(p, st.DotList, st.DotCopyMark, [&](const DotData& d) { return in(d.Pos); },
+           [&](DotData& d) { shift(d.Pos); });
+  CopyKind(p, st.NoteList, st.NoteCopyMark, [&](const NoteData& n) { return in(n.Pos); },
+           [&](NoteData& n) { shift(n.Pos); });
+  CopyKind(p, st.ArcList, st.ArcCopyMark, [&](const ArcData& a) { return in(a.Centre); },
+           [&](ArcData& a) { shift(a.Centre); });
 }
 
 // Dots, notes and arcs move by one point; `pos` and `old` pick its fields.
@@ -145,15 +134,16 @@ void MovePoints(Node* first, const AreaSelection& s, PosFn pos, OldFn old) {
 void MoveLines(LineNode* first, const AreaSelection& s) {
   for (LineNode* n = first; n && n->Next; n = n->Next) {
     n->Moved = false;
-    bool in1 = InsideRect(n->P1, s.A, s.B);
-    bool in2 = InsideRect(n->P2, s.A, s.B);
+    LineData& l = n->Data;
+    bool in1 = InsideRect(l.P1, s.A, s.B);
+    bool in2 = InsideRect(l.P2, s.A, s.B);
     if (in1 || in2) {
       n->Moved = true;
-      n->OldP1 = n->P1;
-      n->OldP2 = n->P2;
+      n->OldP1 = l.P1;
+      n->OldP2 = l.P2;
     }
-    if (in1) n->P1 = Add(n->P1, s.Offset);
-    if (in2) n->P2 = Add(n->P2, s.Offset);
+    if (in1) l.P1 = Add(l.P1, s.Offset);
+    if (in2) l.P2 = Add(l.P2, s.Offset);
   }
 }
 
@@ -163,12 +153,14 @@ bool InsideRect(CalcPoint pt, CalcPoint a, CalcPoint b) {
   return a.x < pt.x && pt.x < b.x && a.y < pt.y && pt.y < b.y;
 }
 
-void ClampLine(LineNode& line) {
+void ClampLine(LineData& line) {
+  // Column 131, one beyond the display, and row 63, below the cursor's
+  // reach (docs/FIDELITY.md, "row 63").
   auto clamp = [](CalcPoint& c) {
     if (c.x < 0) c.x = 0;
-    if (c.x > 131) c.x = 131;
+    if (c.x > LastColumn + 1) c.x = LastColumn + 1;
     if (c.y < 0) c.y = 0;
-    if (c.y > 63) c.y = 63;
+    if (c.y > LastRow) c.y = LastRow;
   };
   clamp(line.P1);
   clamp(line.P2);
@@ -209,10 +201,7 @@ void CopyArea(Program& p) {
   if (!s.Ok) return SetMessage(p, "");
   SetMessage(p, "Copying area");
   p.LastCommand = ModeCopyArea;
-  CopyLines(p, s);
-  CopyDots(p, s);
-  CopyNotes(p, s);
-  CopyArcs(p, s);
+  CopyObjects(p, s);
   RedrawAll(p);
   if (MemoryOk(p)) SetMessage(p, "Copy Complete");
 }
@@ -223,11 +212,11 @@ void MoveArea(Program& p) {
   SetMessage(p, "Moving area");
   p.LastCommand = ModeMoveArea;
   MoveLines(p.store.LineList, s);
-  MovePoints(p.store.DotList, s, [](DotNode& n) -> CalcPoint& { return n.Pos; },
+  MovePoints(p.store.DotList, s, [](DotNode& n) -> CalcPoint& { return n.Data.Pos; },
              [](DotNode& n) -> CalcPoint& { return n.OldPos; });
-  MovePoints(p.store.NoteList, s, [](NoteNode& n) -> CalcPoint& { return n.Pos; },
+  MovePoints(p.store.NoteList, s, [](NoteNode& n) -> CalcPoint& { return n.Data.Pos; },
              [](NoteNode& n) -> CalcPoint& { return n.OldPos; });
-  MovePoints(p.store.ArcList, s, [](ArcNode& n) -> CalcPoint& { return n.Centre; },
+  MovePoints(p.store.ArcList, s, [](ArcNode& n) -> CalcPoint& { return n.Data.Centre; },
              [](ArcNode& n) -> CalcPoint& { return n.OldCentre; });
   RedrawAll(p);
   SetMessage(p, "Move Complete");

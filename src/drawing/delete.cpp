@@ -1,9 +1,9 @@
 // Picking the object nearest to the cursor and deleting it.
 #include <cstdlib>
 
-#include "canvas/geometry.h"
+#include "screen/cursor.h"
 #include "canvas/raster.h"
-#include "drawing/edit.h"
+#include "drawing/delete.h"
 #include "state/store.h"
 #include "screen/screen.h"
 
@@ -56,15 +56,15 @@ void EraseWithCursorHidden(Program& p, CalcPoint ref, EraseFn erase) {
 }  // namespace
 
 DotNode* FindNearestDot(DotNode* first, CalcPoint c) {
-  return FindNearestByPoint(first, c, [](const DotNode& n) { return n.Pos; });
+  return FindNearestByPoint(first, c, [](const DotNode& n) { return n.Data.Pos; });
 }
 
 ArcNode* FindNearestArc(ArcNode* first, CalcPoint c) {
-  return FindNearestByPoint(first, c, [](const ArcNode& n) { return n.Centre; });
+  return FindNearestByPoint(first, c, [](const ArcNode& n) { return n.Data.Centre; });
 }
 
 NoteNode* FindNearestNote(NoteNode* first, CalcPoint c) {
-  return FindNearestByPoint(first, c, [](const NoteNode& n) { return n.Pos; });
+  return FindNearestByPoint(first, c, [](const NoteNode& n) { return n.Data.Pos; });
 }
 
 double LineDistance(CalcPoint p1, CalcPoint p2, CalcPoint c) {
@@ -82,7 +82,7 @@ LineNode* FindNearestLine(LineNode* first, CalcPoint c) {
   LineNode* best = first;
   double bestDistance = NoDistance;
   for (LineNode* n = first; n && n->Next; n = n->Next) {
-    double d = LineDistance(n->P1, n->P2, c);
+    double d = LineDistance(n->Data.P1, n->Data.P2, c);
     if (d < bestDistance) {
       best = n;
       bestDistance = d;
@@ -95,8 +95,8 @@ void DeleteDot(Program& p) {
   DotNode* n = FindNearestDot(p.store.DotList, p.cursor.CursorPos);
   if (!n) return SetMessage(p, "Dot Not Found");
   p.LastCommand = ModeDeleteDot;
-  p.UndoObject.Pos = n->Pos;
-  EraseWithCursorHidden(p, n->Pos, [&] { XorPixel(p, p.UndoObject.Pos); });
+  const DotData& u = p.UndoObject.Dot = n->Data;
+  EraseWithCursorHidden(p, u.Pos, [&] { XorPixel(p, u.Pos); });
   UnlinkNode(p, p.store.DotList, n);
   ToggleCursor(p);
 }
@@ -105,10 +105,8 @@ void DeleteLine(Program& p) {
   LineNode* n = FindNearestLine(p.store.LineList, p.cursor.CursorPos);
   if (!n) return SetMessage(p, "Line Not Found");
   p.LastCommand = ModeDeleteLine;
-  p.UndoObject.Pos = n->P1;
-  p.UndoObject.P2 = n->P2;
-  EraseWithCursorHidden(p, n->P1,
-                        [&] { DrawLine(p, p.UndoObject.Pos, p.UndoObject.P2, true); });
+  const LineData& u = p.UndoObject.Line = n->Data;
+  EraseWithCursorHidden(p, u.P1, [&] { DrawLine(p, u, true); });
   UnlinkNode(p, p.store.LineList, n);
   ToggleCursor(p);
 }
@@ -117,13 +115,8 @@ void DeleteArc(Program& p) {
   ArcNode* n = FindNearestArc(p.store.ArcList, p.cursor.CursorPos);
   if (!n) return SetMessage(p, "Arc Not Found");
   p.LastCommand = ModeDeleteArc;
-  UndoRecord& u = p.UndoObject;
-  u.Pos = n->Centre;
-  u.Radius = n->Radius;
-  u.StartAngle = n->StartAngle;
-  u.EndAngle = n->EndAngle;
-  EraseWithCursorHidden(p, n->Centre,
-                        [&] { DrawArc(p, u.Pos, u.Radius, u.StartAngle, u.EndAngle, true); });
+  const ArcData& u = p.UndoObject.Arc = n->Data;
+  EraseWithCursorHidden(p, u.Centre, [&] { DrawArc(p, u, true); });
   UnlinkNode(p, p.store.ArcList, n);
   ToggleCursor(p);
 }
@@ -132,9 +125,7 @@ void DeleteNote(Program& p) {
   NoteNode* n = FindNearestNote(p.store.NoteList, p.cursor.CursorPos);
   if (!n) return SetMessage(p, "Note Not Found");
   p.LastCommand = ModeDeleteNote;
-  p.UndoObject.Pos = n->Pos;
-  p.UndoObject.Text = n->Text;
-  p.UndoObject.Size = n->Size;
+  p.UndoObject.Note = n->Data;
   UnlinkNode(p, p.store.NoteList, n);
   RedrawAll(p);
   SetMessage(p, "Note Deleted");

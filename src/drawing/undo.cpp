@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "canvas/raster.h"
-#include "drawing/edit.h"
+#include "drawing/undo.h"
 #include "state/store.h"
 #include "screen/screen.h"
 
@@ -12,15 +12,16 @@ namespace plotix {
 namespace {
 
 // Undo of an add: the last object's node becomes the sentinel and the old
-// sentinel is released. `save` copies the object into UndoObject, `erase`
-// takes it off the Canvas. False when the list holds no object.
-template <typename Node, typename SaveFn, typename EraseFn>
-bool RemoveLast(Program& p, Node* first, int16_t undone, SaveFn save, EraseFn erase) {
+// sentinel is released. The object is copied into its UndoObject slot
+// `saved`, then `erase` takes it off the Canvas. False when the list holds
+// no object.
+template <typename Node, typename Data, typename EraseFn>
+bool RemoveLast(Program& p, Node* first, int16_t undone, Data& saved, EraseFn erase) {
   if (!first || !first->Next) return false;
   Node* sentinel = FindSentinel(first);
   Node* last = sentinel->Prev;
   p.LastCommand = undone;
-  save(*last);
+  saved = last->Data;
   erase();
   FreeNode(p, sentinel);
   last->Next = nullptr;
@@ -31,32 +32,17 @@ bool RemoveLast(Program& p, Node* first, int16_t undone, SaveFn save, EraseFn er
 // follows, so it comes back at the end of its list. The node is booked
 // first, so that a refusal leaves lists, Canvas and LastCommand as they
 // were and the restore can be tried again.
-template <typename Node, typename LoadFn, typename DrawFn>
-bool Restore(Program& p, Node* first, int16_t restored, LoadFn load, DrawFn draw) {
+template <typename Node, typename Data, typename DrawFn>
+bool Restore(Program& p, Node* first, int16_t restored, const Data& saved, DrawFn draw) {
   Node* sentinel = FindSentinel(first);
   if (!LinkFreshSentinel(p, sentinel)) {
     SetMessage(p, "Memory FULL !!");
     return false;
   }
   p.LastCommand = restored;
-  load(*sentinel);
+  sentinel->Data = saved;
   draw();
   return true;
-}
-
-// Release a chain parked behind an anchor, from its end back towards the
-// anchor, the way ClearDrawing empties a list.
-template <typename Node>
-void ReleaseParked(Program& p, Node* anchor) {
-  if (!anchor) return;
-  Node* cur = anchor;
-  while (cur->Next) cur = cur->Next;
-  while (cur->Prev) {
-    Node* gone = cur;
-    cur = cur->Prev;
-    FreeNode(p, gone);
-    cur->Next = nullptr;
-  }
 }
 
 // Move every node behind the copy mark (the copies and the sentinel) behind
@@ -86,90 +72,54 @@ void SwapMoved(Node* first, SwapFn swap) {
 }  // namespace
 
 void RemoveLastDot(Program& p) {
-  UndoRecord& u = p.UndoObject;
-  if (!RemoveLast(p, p.store.DotList, ModeDeleteDot, [&](DotNode& n) { u.Pos = n.Pos; },
-                  [&] { XorPixel(p, u.Pos); }))
+  const DotData& u = p.UndoObject.Dot;
+  if (!RemoveLast(p, p.store.DotList, ModeDeleteDot, p.UndoObject.Dot, [&] { XorPixel(p, u.Pos); }))
     return SetMessage(p, "No Dots to undo");
   SetMessage(p, "Dot Removed");
 }
 
 void RemoveLastLine(Program& p) {
-  UndoRecord& u = p.UndoObject;
-  auto save = [&](LineNode& n) {
-    u.Pos = n.P1;
-    u.P2 = n.P2;
-  };
-  if (!RemoveLast(p, p.store.LineList, ModeDeleteLine, save,
-                  [&] { DrawLine(p, u.Pos, u.P2, true); }))
+  const LineData& u = p.UndoObject.Line;
+  if (!RemoveLast(p, p.store.LineList, ModeDeleteLine, p.UndoObject.Line,
+                  [&] { DrawLine(p, u, true); }))
     return SetMessage(p, "No Lines to undo");
   SetMessage(p, "Line Removed");
 }
 
 void RemoveLastArc(Program& p) {
-  UndoRecord& u = p.UndoObject;
-  auto save = [&](ArcNode& n) {
-    u.Pos = n.Centre;
-    u.Radius = n.Radius;
-    u.StartAngle = n.StartAngle;
-    u.EndAngle = n.EndAngle;
-  };
-  if (!RemoveLast(p, p.store.ArcList, ModeDeleteArc, save,
-                  [&] { DrawArc(p, u.Pos, u.Radius, u.StartAngle, u.EndAngle, true); }))
+  const ArcData& u = p.UndoObject.Arc;
+  if (!RemoveLast(p, p.store.ArcList, ModeDeleteArc, p.UndoObject.Arc, [&] { DrawArc(p, u, true); }))
     return SetMessage(p, "No Arcs to undo");
   SetMessage(p, "Arc Removed");
 }
 
 void RemoveLastNote(Program& p) {
-  UndoRecord& u = p.UndoObject;
-  auto save = [&](NoteNode& n) {
-    u.Pos = n.Pos;
-    u.Text = n.Text;
-    u.Size = n.Size;
-  };
-  if (!RemoveLast(p, p.store.NoteList, ModeDeleteNote, save, [] {}))
+  if (!RemoveLast(p, p.store.NoteList, ModeDeleteNote, p.UndoObject.Note, [] {}))
     return SetMessage(p, "No Notes to undo");
   RedrawAll(p);
   SetMessage(p, "Note Removed");
 }
 
 void RestoreDot(Program& p) {
-  const UndoRecord& u = p.UndoObject;
-  if (Restore(p, p.store.DotList, ModeAddDot, [&](DotNode& n) { n.Pos = u.Pos; },
-              [&] { SetPixel(p, u.Pos); }))
+  const DotData& u = p.UndoObject.Dot;
+  if (Restore(p, p.store.DotList, ModeAddDot, u, [&] { SetPixel(p, u.Pos); }))
     SetMessage(p, "Dot Added");
 }
 
 void RestoreLine(Program& p) {
-  const UndoRecord& u = p.UndoObject;
-  auto load = [&](LineNode& n) {
-    n.P1 = u.Pos;
-    n.P2 = u.P2;
-  };
-  if (Restore(p, p.store.LineList, ModeAddLine, load, [&] { DrawLine(p, u.Pos, u.P2, false); }))
+  const LineData& u = p.UndoObject.Line;
+  if (Restore(p, p.store.LineList, ModeAddLine, u, [&] { DrawLine(p, u, false); }))
     SetMessage(p, "Line Added");
 }
 
 void RestoreArc(Program& p) {
-  const UndoRecord& u = p.UndoObject;
-  auto load = [&](ArcNode& n) {
-    n.Centre = u.Pos;
-    n.Radius = u.Radius;
-    n.StartAngle = u.StartAngle;
-    n.EndAngle = u.EndAngle;
-  };
-  if (Restore(p, p.store.ArcList, ModeAddArc, load,
-              [&] { DrawArc(p, u.Pos, u.Radius, u.StartAngle, u.EndAngle, false); }))
+  const ArcData& u = p.UndoObject.Arc;
+  if (Restore(p, p.store.ArcList, ModeAddArc, u, [&] { DrawArc(p, u, false); }))
     SetMessage(p, "Arc Added");
 }
 
 void RestoreNote(Program& p) {
-  const UndoRecord& u = p.UndoObject;
-  auto load = [&](NoteNode& n) {
-    n.Pos = u.Pos;
-    n.Text = u.Text;
-    n.Size = u.Size;
-  };
-  if (!Restore(p, p.store.NoteList, ModeAddNote, load, [] {})) return;
+  if (!Restore(p, p.store.NoteList, ModeAddNote, p.UndoObject.Note, [] {})) return;
   RedrawAll(p);
   SetMessage(p, "Note Added");
 }
@@ -177,10 +127,10 @@ void RestoreNote(Program& p) {
 void Uncopy(Program& p) {
   Store& s = p.store;
   p.LastCommand = CopyUndone;
-  ReleaseParked(p, s.UncopiedLines);
-  ReleaseParked(p, s.UncopiedDots);
-  ReleaseParked(p, s.UncopiedNotes);
-  ReleaseParked(p, s.UncopiedArcs);
+  ClearChain(p, s.UncopiedLines);
+  ClearChain(p, s.UncopiedDots);
+  ClearChain(p, s.UncopiedNotes);
+  ClearChain(p, s.UncopiedArcs);
   Park(s.LineCopyMark, s.UncopiedLines);
   Park(s.DotCopyMark, s.UncopiedDots);
   Park(s.NoteCopyMark, s.UncopiedNotes);
@@ -202,12 +152,12 @@ void Recopy(Program& p) {
 
 void Unmove(Program& p) {
   SwapMoved(p.store.LineList, [](LineNode& n) {
-    std::swap(n.P1, n.OldP1);
-    std::swap(n.P2, n.OldP2);
+    std::swap(n.Data.P1, n.OldP1);
+    std::swap(n.Data.P2, n.OldP2);
   });
-  SwapMoved(p.store.DotList, [](DotNode& n) { std::swap(n.Pos, n.OldPos); });
-  SwapMoved(p.store.NoteList, [](NoteNode& n) { std::swap(n.Pos, n.OldPos); });
-  SwapMoved(p.store.ArcList, [](ArcNode& n) { std::swap(n.Centre, n.OldCentre); });
+  SwapMoved(p.store.DotList, [](DotNode& n) { std::swap(n.Data.Pos, n.OldPos); });
+  SwapMoved(p.store.NoteList, [](NoteNode& n) { std::swap(n.Data.Pos, n.OldPos); });
+  SwapMoved(p.store.ArcList, [](ArcNode& n) { std::swap(n.Data.Centre, n.OldCentre); });
   RedrawAll(p);
   SetMessage(p, "Unmoved");
 }

@@ -13,7 +13,6 @@ namespace plotix {
 
 namespace {
 
-constexpr int16_t To48Button = 170;
 constexpr uint32_t ChildMemory = 8192;
 constexpr std::size_t MaxCommandTail = 126;
 
@@ -41,10 +40,7 @@ std::string TransferCommandTail(const std::string& fileName) {
 }
 
 void To48Command(Program& p) {
-  ResetMode(p);
-  p.texts.CommandText = "To48";
-  ShowCommand(p);
-  PressButton(p, Column::Right, To48Button);
+  BeginCommand(p, MenuAction::To48);
   if (!EnoughMemoryForChild(p)) {
     p.texts.MessageText = "Not enough memory";
   } else {
@@ -59,7 +55,8 @@ void To48Command(Program& p) {
     }
   }
   ShowMessage(p);
-  ReleaseButton(p, Column::Right, To48Button);
+  // To48 leaves its name on the CommandLine (docs/FIDELITY.md, "To48").
+  EndCommand(p, MenuAction::To48, CommandLineAfter::Kept);
 }
 
 void ShellCommand(Program& p) {

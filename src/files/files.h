@@ -1,4 +1,5 @@
 // The drawing file: saving, loading, the download and the DOS shell.
+// save.cpp, load.cpp and download.cpp.
 #pragma once
 #include <istream>
 #include <string>
@@ -21,8 +22,5 @@ void GetCommand(Program& p);
 std::string TransferCommandTail(const std::string& fileName);
 void To48Command(Program& p);
 void ShellCommand(Program& p);
-
-// plotix --render DRAWING OUT.png [--scale N]; returns the exit code.
-int RenderMain(int argc, char** argv);
 
 }  // namespace plotix

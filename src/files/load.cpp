@@ -3,6 +3,8 @@
 #include <charconv>
 
 #include "canvas/raster.h"
+#include "drawing/append.h"
+#include "platform/pc_keys.h"
 #include "state/store.h"
 #include "files/files.h"
 #include "files/reader.h"
@@ -13,8 +15,6 @@ namespace plotix {
 
 namespace {
 
-constexpr int CtrlZ = 26;
-constexpr int16_t GetButton = 140;
 
 }  // namespace
 
@@ -25,7 +25,7 @@ bool ReadFileLine(LineReader& r, std::string& line) {
   bool any = false;
   for (;;) {
     int c = r.buf->sbumpc();
-    if (c == Traits::eof() || c == CtrlZ) {
+    if (c == Traits::eof() || c == KeyCtrlZ) {
       r.ended = true;
       return any;
     }
@@ -160,9 +160,7 @@ bool ReadLineObject(Program& p, const std::string& line, bool& refused) {
   int16_t v[4];
   for (auto& x : v)
     if (!ReadHashNumber(line, pos, x)) return false;
-  LineNode* n = p.store.CurLine;
-  n->P1 = {v[0], v[1]};
-  n->P2 = {v[2], v[3]};
+  p.store.CurLine->Data = {{v[0], v[1]}, {v[2], v[3]}};
   AppendRead(p, p.store.CurLine, refused);
   return true;
 }
@@ -171,7 +169,7 @@ bool ReadDotObject(Program& p, const std::string& line, bool& refused) {
   std::size_t pos = 0;
   int16_t x = 0, y = 0;
   if (!ReadHashNumber(line, pos, x) || !ReadHashNumber(line, pos, y)) return false;
-  p.store.CurDot->Pos = {x, y};
+  p.store.CurDot->Data = {{x, y}};
   AppendRead(p, p.store.CurDot, refused);
   return true;
 }
@@ -183,10 +181,7 @@ bool ReadNoteObject(Program& p, const std::string& line, bool& refused) {
   if (!ReadHashNumber(line, pos, x) || !ReadHashNumber(line, pos, y) ||
       !ReadQuotedText(line, pos, text) || !ReadNoteSize(line, pos, size))
     return false;
-  NoteNode* n = p.store.CurNote;
-  n->Pos = {x, y};
-  n->Text = std::move(text);
-  n->Size = size;
+  p.store.CurNote->Data = {{x, y}, size, std::move(text)};
   AppendRead(p, p.store.CurNote, refused);
   return true;
 }
@@ -198,11 +193,7 @@ bool ReadArcObject(Program& p, const std::string& line, bool& refused) {
   if (!ReadHashNumber(line, pos, x) || !ReadHashNumber(line, pos, y) ||
       !ReadHashNumber(line, pos, r) || !ReadRealToken(line, pos, a) || !ReadRealToken(line, pos, b))
     return false;
-  ArcNode* n = p.store.CurArc;
-  n->Centre = {x, y};
-  n->Radius = r;
-  n->StartAngle = a;
-  n->EndAngle = b;
+  p.store.CurArc->Data = {{x, y}, r, a, b};
   AppendRead(p, p.store.CurArc, refused);
   return true;
 }
@@ -235,11 +226,7 @@ void ReadDrawing(Program& p, std::istream& in) {
 }
 
 void GetCommand(Program& p) {
-  ResetMode(p);
-  p.texts.CommandText = "Get File";
-  ShowCommand(p);
-  PressButton(p, Column::Right, GetButton);
-  p.DrawMode = ModeNone;
+  BeginCommand(p, MenuAction::Get);
   PromptInput(p, "Get File Name? ", p.FileName);
   std::string answer;
   auto in = p.FileName.empty() ? nullptr : OpenForReading(p.FileName);
@@ -262,9 +249,7 @@ void GetCommand(Program& p) {
       if (MemoryOk(p)) SetMessage(p, "File " + p.FileName + " loaded.");
     }
   }
-  p.texts.CommandText.clear();
-  ShowCommand(p);
-  ReleaseButton(p, Column::Right, GetButton);
+  EndCommand(p, MenuAction::Get);
 }
 
 }  // namespace plotix

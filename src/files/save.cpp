@@ -11,7 +11,6 @@ namespace plotix {
 
 namespace {
 
-constexpr int16_t SaveButton = 140;
 constexpr const char* Header = "%%HP:T(3)A(D)F(.);\\<< ERASE { #0 #0 } PVIEW 7 FREEZE RAD ";
 constexpr const char* EndLine = "\\>>";
 constexpr const char* LineEnd = "\r\n";
@@ -37,16 +36,16 @@ std::string DrawingFileText(Program& p) {
   Store& s = p.store;
   std::string out = std::string(Header) + LineEnd;
   for (s.CurNote = s.NoteList; s.CurNote->Next; s.CurNote = s.CurNote->Next) {
-    const NoteNode& n = *s.CurNote;
+    const NoteData& n = s.CurNote->Data;
     out += "PICT " + Pair(n.Pos) + " \"" + n.Text + "\" " + std::to_string(n.Size) +
            " \\->GROB REPL" + LineEnd;
   }
   for (s.CurLine = s.LineList; s.CurLine->Next; s.CurLine = s.CurLine->Next)
-    out += Pair(s.CurLine->P1) + Pair(s.CurLine->P2) + " LINE" + LineEnd;
+    out += Pair(s.CurLine->Data.P1) + Pair(s.CurLine->Data.P2) + " LINE" + LineEnd;
   for (s.CurDot = s.DotList; s.CurDot->Next; s.CurDot = s.CurDot->Next)
-    out += Pair(s.CurDot->Pos) + " PIXON" + LineEnd;
+    out += Pair(s.CurDot->Data.Pos) + " PIXON" + LineEnd;
   for (s.CurArc = s.ArcList; s.CurArc->Next; s.CurArc = s.CurArc->Next) {
-    const ArcNode& a = *s.CurArc;
+    const ArcData& a = s.CurArc->Data;
     out += Pair(a.Centre) + " #" + std::to_string(a.Radius) + " " + Angle(a.StartAngle) + " " +
            Angle(a.EndAngle) + " ARC" + LineEnd;
   }
@@ -54,11 +53,7 @@ std::string DrawingFileText(Program& p) {
 }
 
 void SaveCommand(Program& p) {
-  ResetMode(p);
-  p.texts.CommandText = "Save File";
-  ShowCommand(p);
-  PressButton(p, Column::Left, SaveButton);
-  p.DrawMode = ModeNone;
+  BeginCommand(p, MenuAction::Save);
   PromptInput(p, "Save File Name? ", p.FileName);
   p.texts.MessageText.clear();
   if (!p.FileName.empty()) {
@@ -73,9 +68,7 @@ void SaveCommand(Program& p) {
     }
   }
   ShowMessage(p);
-  p.texts.CommandText.clear();
-  ShowCommand(p);
-  ReleaseButton(p, Column::Left, SaveButton);
+  EndCommand(p, MenuAction::Save);
 }
 
 }  // namespace plotix

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "state/types.h"
+#include "platform/screen_point.h"
 
 namespace plotix {
 

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "platform/pc_keys.h"
+
 namespace plotix {
 
 namespace {
@@ -20,13 +22,23 @@ struct KeyName {
 const std::vector<KeyName>& KeyNames() {
   static const std::vector<KeyName> names = [] {
     std::vector<KeyName> n = {
-        {"Enter", {13}},     {"Backspace", {8}}, {"Tab", {9}},        {"Escape", {27}},
-        {"Up", {0, 72}},     {"Down", {0, 80}},  {"Left", {0, 75}},   {"Right", {0, 77}},
-        {"Home", {0, 71}},   {"End", {0, 79}},   {"PgUp", {0, 73}},   {"PgDn", {0, 81}},
-        {"Ins", {0, 82}},    {"Del", {0, 83}},
+        {"Enter", {KeyEnter}},
+        {"Backspace", {KeyBackspace}},
+        {"Tab", {KeyTab}},
+        {"Escape", {KeyEscape}},
+        {"Up", {KeyExtended, ScanUp}},
+        {"Down", {KeyExtended, ScanDown}},
+        {"Left", {KeyExtended, ScanLeft}},
+        {"Right", {KeyExtended, ScanRight}},
+        {"Home", {KeyExtended, ScanHome}},
+        {"End", {KeyExtended, ScanEnd}},
+        {"PgUp", {KeyExtended, ScanPgUp}},
+        {"PgDn", {KeyExtended, ScanPgDn}},
+        {"Ins", {KeyExtended, ScanIns}},
+        {"Del", {KeyExtended, ScanDel}},
     };
     static const char* fkeys[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10"};
-    for (int i = 0; i < 10; ++i) n.push_back({fkeys[i], {0, 59 + i}});
+    for (int i = 0; i < 10; ++i) n.push_back({fkeys[i], {KeyExtended, ScanF1 + i}});
     static const char* ctrl[] = {"Ctrl-A", "Ctrl-B", "Ctrl-C", "Ctrl-D", "Ctrl-E", "Ctrl-F", "Ctrl-G",
                                  "Ctrl-H", "Ctrl-I", "Ctrl-J", "Ctrl-K", "Ctrl-L", "Ctrl-M", "Ctrl-N",
                                  "Ctrl-O", "Ctrl-P", "Ctrl-Q", "Ctrl-R", "Ctrl-S", "Ctrl-T", "Ctrl-U",

@@ -14,6 +14,7 @@
 
 #include "platform/graphics.h"
 #include "platform/host.h"
+#include "platform/pc_keys.h"
 #include "platform/replay.h"
 #include "platform/signals.h"
 #include "platform/window.h"
@@ -146,35 +147,35 @@ std::vector<int> KeyBytes(const SDL_Keysym& k) {
   const bool numLock = (k.mod & KMOD_NUM) != 0;
   switch (k.sym) {
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return {13};
-    case SDLK_BACKSPACE: return {8};
-    case SDLK_TAB: return {9};
-    case SDLK_ESCAPE: return {27};
-    case SDLK_UP: return {0, 72};
-    case SDLK_DOWN: return {0, 80};
-    case SDLK_RIGHT: return {0, 77};
-    case SDLK_LEFT: return {0, 75};
-    case SDLK_HOME: return {0, 71};
-    case SDLK_END: return {0, 79};
-    case SDLK_PAGEUP: return {0, 73};
-    case SDLK_PAGEDOWN: return {0, 81};
-    case SDLK_INSERT: return {0, 82};
-    case SDLK_DELETE: return {0, 83};
+    case SDLK_KP_ENTER: return {KeyEnter};
+    case SDLK_BACKSPACE: return {KeyBackspace};
+    case SDLK_TAB: return {KeyTab};
+    case SDLK_ESCAPE: return {KeyEscape};
+    case SDLK_UP: return {KeyExtended, ScanUp};
+    case SDLK_DOWN: return {KeyExtended, ScanDown};
+    case SDLK_RIGHT: return {KeyExtended, ScanRight};
+    case SDLK_LEFT: return {KeyExtended, ScanLeft};
+    case SDLK_HOME: return {KeyExtended, ScanHome};
+    case SDLK_END: return {KeyExtended, ScanEnd};
+    case SDLK_PAGEUP: return {KeyExtended, ScanPgUp};
+    case SDLK_PAGEDOWN: return {KeyExtended, ScanPgDn};
+    case SDLK_INSERT: return {KeyExtended, ScanIns};
+    case SDLK_DELETE: return {KeyExtended, ScanDel};
     default: break;
   }
-  if (k.sym >= SDLK_F1 && k.sym <= SDLK_F10) return {0, 59 + static_cast<int>(k.sym - SDLK_F1)};
+  if (k.sym >= SDLK_F1 && k.sym <= SDLK_F10) return {KeyExtended, ScanF1 + static_cast<int>(k.sym - SDLK_F1)};
   if (!numLock) {  // the keypad's second labels
     switch (k.sym) {
-      case SDLK_KP_8: return {0, 72};
-      case SDLK_KP_2: return {0, 80};
-      case SDLK_KP_6: return {0, 77};
-      case SDLK_KP_4: return {0, 75};
-      case SDLK_KP_7: return {0, 71};
-      case SDLK_KP_1: return {0, 79};
-      case SDLK_KP_9: return {0, 73};
-      case SDLK_KP_3: return {0, 81};
-      case SDLK_KP_0: return {0, 82};
-      case SDLK_KP_PERIOD: return {0, 83};
+      case SDLK_KP_8: return {KeyExtended, ScanUp};
+      case SDLK_KP_2: return {KeyExtended, ScanDown};
+      case SDLK_KP_6: return {KeyExtended, ScanRight};
+      case SDLK_KP_4: return {KeyExtended, ScanLeft};
+      case SDLK_KP_7: return {KeyExtended, ScanHome};
+      case SDLK_KP_1: return {KeyExtended, ScanEnd};
+      case SDLK_KP_9: return {KeyExtended, ScanPgUp};
+      case SDLK_KP_3: return {KeyExtended, ScanPgDn};
+      case SDLK_KP_0: return {KeyExtended, ScanIns};
+      case SDLK_KP_PERIOD: return {KeyExtended, ScanDel};
       default: break;
     }
   }

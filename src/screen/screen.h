@@ -1,4 +1,6 @@
-// Screen layout, command menu, message and command lines, line input.
+// The screen around the Canvas (title, frame, menu columns and lamps), the
+// CommandLine and MessageLine, the line input, the drawing mode and the
+// frame of the button commands.
 #pragma once
 #include <string>
 
@@ -6,6 +8,7 @@
 
 namespace plotix {
 
+// screen.cpp
 void DrawScreen(Program& p);
 void PressButton(Program& p, Column column, int16_t offset);
 void ReleaseButton(Program& p, Column column, int16_t offset);
@@ -14,18 +17,28 @@ void ShowMessage(Program& p);
 void ShowCommand(Program& p);
 // Assign MessageText (cut to 180 characters) and show it.
 void SetMessage(Program& p, const std::string& text);
+void SetWholeScreenViewPort(Program& p);
+
+// prompt.cpp
 void PromptInput(Program& p, const std::string& prompt, std::string& answer);
 // The same line input, but the characters for which `accept` is false are
 // not added (the note text takes no double quote and no control character).
 void PromptInputFiltered(Program& p, const std::string& prompt, std::string& answer,
                          bool (*accept)(int key));
-void ResetMode(Program& p);
-void SelectCommand(Program& p, int16_t mode);
-void MenuClick(Program& p);
 bool IsYes(const std::string& answer);
-
 // Keyboard access for the portable code (the host behind it).
 bool KeyPressed(Program& p);
 int ReadKey(Program& p);
+
+// modes.cpp
+void ResetMode(Program& p);
+void SelectCommand(Program& p, int16_t mode);
+// The frame of a button command: ResetMode, the command's name on the
+// CommandLine (for those that have one) and its lamp lit; at the end the
+// CommandLine cleared (unless the command keeps its name there) and the
+// lamp put out.
+enum class CommandLineAfter { Cleared, Kept };
+void BeginCommand(Program& p, MenuAction action);
+void EndCommand(Program& p, MenuAction action, CommandLineAfter after = CommandLineAfter::Cleared);
 
 }  // namespace plotix

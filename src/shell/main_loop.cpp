@@ -1,21 +1,21 @@
 // The main loop and the dispatch of keys, mouse buttons and the Enter action.
-#include "canvas/geometry.h"
+#include "shell/main_loop.h"
+
 #include "drawing/add.h"
-#include "drawing/edit.h"
-#include "canvas/raster.h"
+#include "drawing/area.h"
+#include "drawing/delete.h"
+#include "drawing/undo.h"
 #include "files/files.h"
 #include "platform/host.h"
+#include "platform/pc_keys.h"
+#include "screen/cursor.h"
 #include "screen/mouse.h"
 #include "screen/screen.h"
-#include "shell/startup.h"
+#include "shell/commands.h"
 
 namespace plotix {
 
 namespace {
-
-constexpr int KeyEnter = 13;
-constexpr int KeyBackspace = 8;
-constexpr int ScanUp = 72, ScanDown = 80, ScanRight = 77, ScanLeft = 75;
 
 void HandleExtendedKey(Program& p, int scan) {
   switch (scan) {
@@ -32,7 +32,7 @@ void HandleExtendedKey(Program& p, int scan) {
 void HandleKey(Program& p) {
   const int key = ReadKey(p);
   switch (key) {
-    case 0: HandleExtendedKey(p, ReadKey(p)); break;
+    case KeyExtended: HandleExtendedKey(p, ReadKey(p)); break;
     case KeyEnter: ActAtCursor(p); break;
     case KeyBackspace: Undo(p); break;
     case 'd': SelectCommand(p, ModeAddDot); break;
@@ -83,20 +83,6 @@ void ActAtCursor(Program& p) {
     case ModeMoveArea: MoveArea(p); break;
     default: ShowCursorPos(p); break;
   }
-}
-
-void QuitCommand(Program& p) {
-  ResetMode(p);
-  p.texts.CommandText = "QUIT";
-  ShowCommand(p);
-  PressButton(p, Column::Left, 170);
-  std::string answer;
-  PromptInput(p, "Really Quit? (y/n) ", answer);
-  if (IsYes(answer)) p.flags.QuitRequested = true;
-  else ClearMessage(p);
-  p.texts.CommandText.clear();
-  ShowCommand(p);
-  ReleaseButton(p, Column::Left, 170);
 }
 
 void MainLoop(Program& p) {

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "shell/startup.h"
+#include "shell/settings.h"
 
 namespace plotix {
 

@@ -6,14 +6,16 @@
 #include <iostream>
 #include <string>
 
-#include "state/heap.h"
-#include "state/store.h"
-#include "files/files.h"
 #include "platform/graphics.h"
 #include "platform/host.h"
-#include "screen/mouse.h"
 #include "platform/process.h"
+#include "screen/mouse.h"
 #include "screen/screen.h"
+#include "shell/main_loop.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "state/heap.h"
+#include "state/store.h"
 
 namespace plotix {
 

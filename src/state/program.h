@@ -10,6 +10,7 @@
 #include "state/heap.h"
 #include "state/store.h"
 #include "platform/graphics.h"
+#include "state/menu.h"
 #include "state/types.h"
 
 namespace plotix {
@@ -19,22 +20,6 @@ struct Host;
 constexpr std::size_t MaxPath = 40;
 constexpr std::size_t MaxMessage = 180;
 constexpr std::size_t ShownMessage = 32;
-
-// DrawMode values.
-enum : int16_t {
-  ModeNone = 0,
-  ModeAddDot = 1,
-  ModeAddLine = 2,
-  ModeAddArc = 3,
-  ModeAddNote = 4,
-  ModeDeleteDot = 5,
-  ModeDeleteLine = 6,
-  ModeDeleteArc = 7,
-  ModeDeleteNote = 8,
-  ModeCopyArea = 9,
-  ModeMoveArea = 10,
-  CopyUndone = 11,  // LastCommand only
-};
 
 struct Settings {
   int16_t GraphDriver = 0;
@@ -49,8 +34,6 @@ struct Flags {
   bool MonoDisplay = false;
   bool QuitRequested = false;
 };
-
-enum class Column { Left, Right };
 
 // Screen layout, computed by DrawScreen from the screen size.
 struct Layout {
@@ -79,15 +62,12 @@ struct Cursor {
   CalcPoint CursorPos;
 };
 
-// The data of the object last deleted or last removed by Undo.
+// The object last deleted or last removed by Undo, one slot per kind.
 struct UndoRecord {
-  CalcPoint Pos;   // a dot's Pos, a line's P1, an arc's Centre, a note's Pos
-  CalcPoint P2;
-  int16_t Radius = 0;
-  double StartAngle = 0.0;
-  double EndAngle = 0.0;
-  std::string Text;
-  int16_t Size = 0;
+  DotData Dot;
+  LineData Line;
+  ArcData Arc;
+  NoteData Note;
 };
 
 struct Program {

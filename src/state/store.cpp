@@ -1,8 +1,9 @@
+// The four lists: nodes booked on the heap model, sentinels, anchors, and
+// emptying and freeing whole chains.
 #include "state/store.h"
 
 #include "state/heap.h"
 #include "state/program.h"
-#include "screen/screen.h"
 
 namespace plotix {
 
@@ -91,11 +92,7 @@ void ClearDrawing(Program& p) {
   ClearChain(p, s.ArcList);
 }
 
-bool MemoryOk(Program& p) {
-  if (HeapLargestFree(p.heap) > 400) return true;
-  SetMessage(p, "Memory FULL !!");
-  return false;
-}
+bool HeapHasRoom(const Program& p) { return HeapLargestFree(p.heap) > 400; }
 
 bool DrawingEmpty(const Program& p) {
   const Store& s = p.store;
@@ -133,45 +130,6 @@ void DestroyLists(Program& p) {
   s.LineCopyMark = nullptr;
   s.ArcCopyMark = nullptr;
   s.NoteCopyMark = nullptr;
-}
-
-// The last steps of every append: MemoryOk, then a fresh sentinel behind the
-// one that now holds the object.
-template <class Node>
-static Node* Commit(Program& p, Node* sentinel) {
-  if (!MemoryOk(p)) return nullptr;
-  if (!LinkFreshSentinel(p, sentinel)) return nullptr;
-  return sentinel;
-}
-
-DotNode* AppendDot(Program& p, CalcPoint pos) {
-  DotNode* n = p.store.CurDot = FindSentinel(p.store.DotList);
-  n->Pos = pos;
-  return Commit(p, n);
-}
-
-LineNode* AppendLine(Program& p, CalcPoint p1, CalcPoint p2) {
-  LineNode* n = p.store.CurLine = FindSentinel(p.store.LineList);
-  n->P1 = p1;
-  n->P2 = p2;
-  return Commit(p, n);
-}
-
-ArcNode* AppendArc(Program& p, CalcPoint centre, int16_t radius, double startAngle, double endAngle) {
-  ArcNode* n = p.store.CurArc = FindSentinel(p.store.ArcList);
-  n->Centre = centre;
-  n->Radius = radius;
-  n->StartAngle = startAngle;
-  n->EndAngle = endAngle;
-  return Commit(p, n);
-}
-
-NoteNode* AppendNote(Program& p, CalcPoint pos, int16_t size, const std::string& text) {
-  NoteNode* n = p.store.CurNote = FindSentinel(p.store.NoteList);
-  n->Pos = pos;
-  n->Size = size;
-  n->Text = CutText(text);
-  return Commit(p, n);
 }
 
 }  // namespace plotix

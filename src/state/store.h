@@ -13,10 +13,35 @@ struct Program;
 
 constexpr std::size_t MaxText = 180;
 
+// The objects themselves, one payload per kind, shared by the nodes, the
+// undo record, the reader and the copy commands.
+struct DotData {
+  CalcPoint Pos;
+};
+
+struct LineData {
+  CalcPoint P1;
+  CalcPoint P2;
+};
+
+struct ArcData {
+  CalcPoint Centre;
+  int16_t Radius = 0;
+  double StartAngle = 0.0;
+  double EndAngle = 0.0;
+};
+
+struct NoteData {
+  CalcPoint Pos;
+  int16_t Size = 0;
+  std::string Text;  // at most MaxText characters
+};
+
+// The list nodes: the links, the object, and what Move remembers for Unmove.
 struct DotNode {
   DotNode* Next = nullptr;
   DotNode* Prev = nullptr;
-  CalcPoint Pos;
+  DotData Data;
   bool Moved = false;
   CalcPoint OldPos;
 };
@@ -24,8 +49,7 @@ struct DotNode {
 struct LineNode {
   LineNode* Next = nullptr;
   LineNode* Prev = nullptr;
-  CalcPoint P1;
-  CalcPoint P2;
+  LineData Data;
   bool Moved = false;
   CalcPoint OldP1;
   CalcPoint OldP2;
@@ -34,10 +58,7 @@ struct LineNode {
 struct ArcNode {
   ArcNode* Next = nullptr;
   ArcNode* Prev = nullptr;
-  CalcPoint Centre;
-  int16_t Radius = 0;
-  double StartAngle = 0.0;
-  double EndAngle = 0.0;
+  ArcData Data;
   bool Moved = false;
   CalcPoint OldCentre;
 };
@@ -45,9 +66,7 @@ struct ArcNode {
 struct NoteNode {
   NoteNode* Next = nullptr;
   NoteNode* Prev = nullptr;
-  CalcPoint Pos;
-  int16_t Size = 0;
-  std::string Text;  // at most MaxText characters
+  NoteData Data;
   bool Moved = false;
   CalcPoint OldPos;
 };
@@ -105,19 +124,11 @@ void ClearChain(Program& p, Node* first);
 // ClearChain for the four lists, in the order lines, dots, notes, arcs.
 void ClearDrawing(Program& p);
 // True when the largest free heap block outside the reserve exceeds 400
-// bytes; otherwise "Memory FULL !!" is shown and the answer is false.
-bool MemoryOk(Program& p);
+// bytes: the test every new object passes before it is linked.
+bool HeapHasRoom(const Program& p);
 bool DrawingEmpty(const Program& p);
 // Free every node of every list, the anchors and their chains (program end).
 void DestroyLists(Program& p);
-
-// Append as the add commands do: walk to the sentinel, write the object into
-// it, MemoryOk, link a fresh sentinel. Null when the heap is full (the data
-// stays in the sentinel, outside the drawing); else the appended node.
-DotNode* AppendDot(Program& p, CalcPoint pos);
-LineNode* AppendLine(Program& p, CalcPoint p1, CalcPoint p2);
-ArcNode* AppendArc(Program& p, CalcPoint centre, int16_t radius, double startAngle, double endAngle);
-NoteNode* AppendNote(Program& p, CalcPoint pos, int16_t size, const std::string& text);
 
 template <class Node>
 void ClearChain(Program& p, Node* first) {

@@ -1,6 +1,9 @@
-// Shared value types: calculator pixels and screen pixels.
+// Shared value types: calculator pixels, and the bounds of the calculator
+// display on the Canvas.
 #pragma once
 #include <cstdint>
+
+#include "platform/screen_point.h"
 
 namespace plotix {
 
@@ -11,14 +14,14 @@ struct CalcPoint {
   friend bool operator==(const CalcPoint&, const CalcPoint&) = default;
 };
 
-// A screen pixel, x to the right and y downwards from the top-left corner.
-struct ScreenPoint {
-  int16_t x = 0;
-  int16_t y = 0;
-  friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
-};
-
-// 16-bit wrap-around arithmetic, as the original's integers behave.
-inline int16_t Wrap16(long v) { return static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF)); }
+// The calculator display: columns 0..130, rows 0..63. The cursor acts, and
+// arcs draw, only on rows 0..62 (docs/FIDELITY.md, "row 63").
+constexpr int16_t LastColumn = 130;
+constexpr int16_t LastRow = 63;
+constexpr int16_t LastCursorRow = 62;
+// Each calculator pixel is a block of 2 x 2 screen pixels.
+constexpr int CanvasScale = 2;
+constexpr int CanvasScreenWidth = CanvasScale * (LastColumn + 1);  // 262
+constexpr int CanvasScreenHeight = CanvasScale * (LastRow + 1);    // 128
 
 }  // namespace plotix

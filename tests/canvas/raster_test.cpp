@@ -9,9 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "canvas/geometry.h"
+#include "screen/cursor.h"
+#include "drawing/append.h"
 #include "state/store.h"
 #include "screen/screen.h"
+#include "shell/commands.h"
 #include "support/harness.h"
 
 namespace plotix {
@@ -56,8 +58,8 @@ TEST(Pixels, XorPixelInvertsAndSetPixelLights) {
   EXPECT_TRUE(Lit(p, {5, 5}));
   XorPixel(p, {5, 5});
   EXPECT_FALSE(Lit(p, {5, 5}));
-  DrawLine(p, {0, 0}, {2, 1}, false);
-  DrawLine(p, {0, 0}, {2, 1}, true);
+  DrawLine(p, {{0, 0}, {2, 1}}, false);
+  DrawLine(p, {{0, 0}, {2, 1}}, true);
   EXPECT_FALSE(Lit(p, {1, 1}));
 }
 
@@ -65,11 +67,11 @@ TEST(DrawNote, SizeOneIsShownInCapitalsAndClippedToTheCanvas) {
   TestProgram t;
   Program& p = t.p();
   const std::vector<uint8_t> blank = p.gfx.frame;
-  DrawNote(p, {10, 20}, 1, "abc");
+  DrawNote(p, {{10, 20}, 1, "abc"});
   const std::vector<uint8_t> lower = p.gfx.frame;
   EXPECT_NE(lower, blank);
   p.gfx.frame = blank;
-  DrawNote(p, {10, 20}, 1, "ABC");
+  DrawNote(p, {{10, 20}, 1, "ABC"});
   EXPECT_EQ(p.gfx.frame, lower);
   // Style and viewport are back to the defaults the text lines use.
   EXPECT_EQ(p.gfx.text.font, DefaultFont);
@@ -83,7 +85,7 @@ TEST(DrawNote, SizeOneIsShownInCapitalsAndClippedToTheCanvas) {
   for (int16_t size : {int16_t{1}, int16_t{2}, int16_t{3}, int16_t{0}, int16_t{9}}) {
     for (CalcPoint pos : {CalcPoint{120, 30}, CalcPoint{-5, 0}, CalcPoint{60, 62}}) {
       p.gfx.frame = blank;
-      DrawNote(p, pos, size, "WIDE NOTE TEXT WMWMWM");
+      DrawNote(p, {pos, size, "WIDE NOTE TEXT WMWMWM"});
       bool drew = false;
       for (int y = 0; y < p.gfx.height; ++y)
         for (int x = 0; x < p.gfx.width; ++x) {
@@ -103,7 +105,7 @@ TEST(DrawNote, LargerSizesDrawLargerText) {
   const std::vector<uint8_t> blank = p.gfx.frame;
   auto litCount = [&](int16_t size) {
     p.gfx.frame = blank;
-    DrawNote(p, {5, 10}, size, "HH");
+    DrawNote(p, {{5, 10}, size, "HH"});
     int n = 0;
     for (std::size_t i = 0; i < blank.size(); ++i) n += p.gfx.frame[i] != blank[i];
     return n;
@@ -117,19 +119,19 @@ TEST(RedrawAll, LightsEveryObjectAgainOnACleanCanvas) {
   TestProgram t;
   Program& p = t.p();
   AppendDot(p, {3, 4});
-  AppendLine(p, {0, 0}, {20, 10});
-  AppendArc(p, {65, 31}, 10, 0, Pi);
-  AppendNote(p, {80, 50}, 2, "x");
+  AppendLine(p, {{0, 0}, {20, 10}});
+  AppendArc(p, {{65, 31}, 10, 0, Pi});
+  AppendNote(p, {{80, 50}, 2, "x"});
   SetPixel(p, {100, 5});   // a stray pixel no object covers
   XorPixel(p, {3, 4});     // an object pixel darkened by an erase
-  DrawArc(p, {65, 31}, 10, 0, Pi, true);
+  DrawArc(p, {{65, 31}, 10, 0, Pi}, true);
   RedrawAll(p);
   EXPECT_FALSE(Lit(p, {100, 5}));
   EXPECT_TRUE(Lit(p, {3, 4}));
   ForEachLinePixel({0, 0}, {20, 10}, [&](CalcPoint c) { EXPECT_TRUE(Lit(p, c)); });
   ForEachArcPixel({65, 31}, 10, 0, Pi, [&](CalcPoint c) { EXPECT_TRUE(Lit(p, c)); });
   // Data left in a sentinel is never drawn.
-  FindSentinel(p.store.DotList)->Pos = {120, 60};
+  FindSentinel(p.store.DotList)->Data.Pos = {120, 60};
   RedrawAll(p);
   EXPECT_FALSE(Lit(p, {120, 60}));
 }

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "canvas/geometry.h"
+#include "screen/cursor.h"
 #include "canvas/raster.h"
 #include "state/heap.h"
 #include "state/store.h"
@@ -112,7 +112,7 @@ TEST(AddDot, AppendsLightsAndReportsThePixel) {
   AddDot(p);
   AddDot(p);  // a second dot on the same pixel is a second node
   EXPECT_EQ(Count(p.store.DotList), 2u);
-  EXPECT_EQ(Last(p.store.DotList)->Pos, (CalcPoint{10, 20}));
+  EXPECT_EQ(Last(p.store.DotList)->Data.Pos, (CalcPoint{10, 20}));
   EXPECT_EQ(p.LastCommand, ModeAddDot);
   EXPECT_EQ(Lit(p), (PixelSet{{10, 20}}));
   EXPECT_EQ(p.texts.MessageText, "10, 20");
@@ -152,8 +152,8 @@ TEST(AddLine, EntersByKeysAndMouseAndCancels) {
     }
     if (c.added) {
       ASSERT_EQ(Count(p.store.LineList), 1u);
-      EXPECT_EQ(p.store.LineList->P1, c.start);
-      EXPECT_EQ(p.store.LineList->P2, c.end);
+      EXPECT_EQ(p.store.LineList->Data.P1, c.start);
+      EXPECT_EQ(p.store.LineList->Data.P2, c.end);
       EXPECT_EQ(p.LastCommand, ModeAddLine);
       EXPECT_EQ(Lit(p), LinePixelSet(c.start, c.end));
       EXPECT_EQ(p.texts.MessageText, std::to_string(c.end.x) + ", " + std::to_string(c.end.y));
@@ -178,7 +178,7 @@ TEST(AddArc, FullCircleFromTheRadiusPointBackToIt) {
   t.Script(Repeat("key Right", 10) + "key Enter\nkey Enter");
   AddArc(p);
   ASSERT_EQ(Count(p.store.ArcList), 1u);
-  const ArcNode& a = *p.store.ArcList;
+  const ArcData& a = p.store.ArcList->Data;
   EXPECT_EQ(a.Centre, (CalcPoint{65, 31}));
   EXPECT_EQ(a.Radius, 10);
   EXPECT_DOUBLE_EQ(a.StartAngle, 2 * Pi);  // due right starts at 2 pi
@@ -197,7 +197,7 @@ TEST(AddArc, QuarterByMouseWithThePreviewTakenOffAgain) {
   t.Script("move 3 0\nclick left\nmove 0 0\nmove -3 -3\n" + Repeat("move 0 0", 40) + "click left");
   AddArc(p);
   ASSERT_EQ(Count(p.store.ArcList), 1u);
-  EXPECT_DOUBLE_EQ(p.store.ArcList->EndAngle, Pi / 2 + 2 * Pi);
+  EXPECT_DOUBLE_EQ(p.store.ArcList->Data.EndAngle, Pi / 2 + 2 * Pi);
   EXPECT_EQ(p.texts.MessageText, "(65, 31) 3, 6.2832, 7.8540");
   EXPECT_EQ(Lit(p), XorArcPixelSet({65, 31}, 3, 2 * Pi, Pi / 2 + 2 * Pi));
 }
@@ -228,17 +228,17 @@ TEST(AddNote, TakesTheOfferedSizeAndKeepsTheChosenOne) {
   t.Script("text abc\nkey Enter\nkey Enter");
   AddNote(p);
   ASSERT_EQ(Count(p.store.NoteList), 1u);
-  EXPECT_EQ(p.store.NoteList->Text, "abc");
-  EXPECT_EQ(p.store.NoteList->Size, 1);
-  EXPECT_EQ(p.store.NoteList->Pos, (CalcPoint{10, 20}));
+  EXPECT_EQ(p.store.NoteList->Data.Text, "abc");
+  EXPECT_EQ(p.store.NoteList->Data.Size, 1);
+  EXPECT_EQ(p.store.NoteList->Data.Pos, (CalcPoint{10, 20}));
   EXPECT_EQ(p.LastCommand, ModeAddNote);
   EXPECT_FALSE(Lit(p).empty());
   EXPECT_EQ(p.texts.MessageText, "10, 20");
 
   t.Script("key Enter\nkey Backspace\ntext 3\nkey Enter");  // an empty note, size 3
   AddNote(p);
-  EXPECT_EQ(Last(p.store.NoteList)->Text, "");
-  EXPECT_EQ(Last(p.store.NoteList)->Size, 3);
+  EXPECT_EQ(Last(p.store.NoteList)->Data.Text, "");
+  EXPECT_EQ(Last(p.store.NoteList)->Data.Size, 3);
   EXPECT_EQ(p.NoteSize, 3);
 }
 
@@ -249,7 +249,7 @@ TEST(AddNote, TextTakesNeitherQuotesNorControlCharacters) {
   t.Script("text a\"b\nkey Ctrl-Z\nkey Tab\nkey Escape\ntext c d\nkey Enter\nkey Enter");
   AddNote(p);
   ASSERT_EQ(Count(p.store.NoteList), 1u);
-  EXPECT_EQ(p.store.NoteList->Text, "abc d");
+  EXPECT_EQ(p.store.NoteList->Data.Text, "abc d");
 }
 
 TEST(AddNote, SizePromptComesBackUntilTheAnswerIsOneDigit) {
@@ -264,7 +264,7 @@ TEST(AddNote, SizePromptComesBackUntilTheAnswerIsOneDigit) {
   std::vector<std::string> shown = test::Messages(test::ReadFile(dir + "/trace.txt"));
   // "14" is refused twice, each time offered again as typed.
   EXPECT_EQ(std::count(shown.begin(), shown.end(), "Note Size (1,2,3)? 14_"), 3);
-  EXPECT_EQ(p.store.NoteList->Size, 2);
+  EXPECT_EQ(p.store.NoteList->Data.Size, 2);
   EXPECT_EQ(p.NoteSize, 2);
 }
 

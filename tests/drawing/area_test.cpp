@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "drawing/edit.h"
+#include "drawing/area.h"
 #include "edit_fixture.h"
 
 namespace plotix::test {
@@ -16,7 +16,7 @@ TEST(InsideRect, AllBoundsExclusive) {
 }
 
 TEST(ClampLine, ToColumn131AndRow63) {
-  LineNode n;
+  LineData n;
   n.P1 = Pt(-5, 70);
   n.P2 = Pt(140, -2);
   ClampLine(n);
@@ -94,7 +94,7 @@ TEST_F(AreaObjects, CopyTakesReferencePointsStrictlyInsideInAnyCornerOrder) {
     EXPECT_EQ(Lines(), "30,30-100,50 0,30-60,30 80,35-131,55") << c.what;
     EXPECT_EQ(Arcs(), "30,30r25 60,30r25 80,35r25") << c.what;
     EXPECT_EQ(Notes(), "25,25'in' 19,25'out' 75,30'in'") << c.what;
-    EXPECT_EQ(p.store.NoteList->Next->Next->Size, 2) << c.what;
+    EXPECT_EQ(p.store.NoteList->Next->Next->Data.Size, 2) << c.what;
     EXPECT_EQ(p.texts.MessageText, "Copy Complete") << c.what;
   }
   ExpectAllLinked();

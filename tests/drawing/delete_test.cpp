@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "drawing/edit.h"
+#include "drawing/delete.h"
 #include "edit_fixture.h"
 
 namespace plotix {
@@ -24,14 +24,14 @@ struct Chain {
 
 DotNode Dot(int x, int y) {
   DotNode n;
-  n.Pos = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
+  n.Data.Pos = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
   return n;
 }
 
 LineNode Line(int x1, int y1, int x2, int y2) {
   LineNode n;
-  n.P1 = {static_cast<int16_t>(x1), static_cast<int16_t>(y1)};
-  n.P2 = {static_cast<int16_t>(x2), static_cast<int16_t>(y2)};
+  n.Data.P1 = {static_cast<int16_t>(x1), static_cast<int16_t>(y1)};
+  n.Data.P2 = {static_cast<int16_t>(x2), static_cast<int16_t>(y2)};
   return n;
 }
 
@@ -60,16 +60,16 @@ TEST(PickDot, NearestWithinReach) {
 
 TEST(PickDot, SentinelDataIsNeverPicked) {
   Chain<DotNode> list({Dot(100, 50)});
-  list.nodes.back().Pos = {10, 10};  // stale data in the sentinel
+  list.nodes.back().Data.Pos = {10, 10};  // stale data in the sentinel
   EXPECT_EQ(FindNearestDot(&list.nodes[0], {10, 10}), nullptr);
 }
 
 TEST(PickArc, ByCentreOnly) {
   ArcNode arc;
-  arc.Centre = {50, 30};
-  arc.Radius = 20;
-  arc.StartAngle = 0;
-  arc.EndAngle = 6.3;
+  arc.Data.Centre = {50, 30};
+  arc.Data.Radius = 20;
+  arc.Data.StartAngle = 0;
+  arc.Data.EndAngle = 6.3;
   Chain<ArcNode> list({arc});
   EXPECT_EQ(FindNearestArc(&list.nodes[0], {52, 33}), &list.nodes[0]);
   EXPECT_EQ(FindNearestArc(&list.nodes[0], {70, 30}), nullptr) << "on the curve, far from the centre";
@@ -77,9 +77,9 @@ TEST(PickArc, ByCentreOnly) {
 
 TEST(PickNote, ByPosOnly) {
   NoteNode note;
-  note.Pos = {20, 20};
-  note.Size = 3;
-  note.Text = "A LONG NOTE";
+  note.Data.Pos = {20, 20};
+  note.Data.Size = 3;
+  note.Data.Text = "A LONG NOTE";
   Chain<NoteNode> list({note});
   EXPECT_EQ(FindNearestNote(&list.nodes[0], {24, 21}), &list.nodes[0]);
   EXPECT_EQ(FindNearestNote(&list.nodes[0], {40, 22}), nullptr) << "inside the text, far from Pos";
@@ -135,7 +135,7 @@ TEST_F(DeleteCommand, DeletingTheFirstDotMakesTheNextOneFirst) {
   EXPECT_EQ(Dots(), "20,20 30,30");
   EXPECT_EQ(p.store.DotList, second);
   EXPECT_EQ(p.LastCommand, ModeDeleteDot);
-  EXPECT_EQ(p.UndoObject.Pos, Pt(10, 10));
+  EXPECT_EQ(p.UndoObject.Dot.Pos, Pt(10, 10));
   EXPECT_EQ(p.texts.MessageText, "10, 10");
   EXPECT_FALSE(Lit(10, 10));
   EXPECT_TRUE(Lit(20, 20));
@@ -149,8 +149,8 @@ TEST_F(DeleteCommand, DeletingTheLastObjectLinksItsPredecessorToTheSentinel) {
   p.cursor.CursorPos = Pt(20, 32);
   DeleteLine(p);
   EXPECT_EQ(Lines(), "0,5-60,5");
-  EXPECT_EQ(p.UndoObject.Pos, Pt(0, 30));
-  EXPECT_EQ(p.UndoObject.P2, Pt(60, 30));
+  EXPECT_EQ(p.UndoObject.Line.P1, Pt(0, 30));
+  EXPECT_EQ(p.UndoObject.Line.P2, Pt(60, 30));
   EXPECT_EQ(p.texts.MessageText, "0, 30");
   EXPECT_FALSE(Lit(30, 30));
   EXPECT_TRUE(Lit(30, 5));
@@ -177,19 +177,19 @@ TEST_F(DeleteCommand, ArcAndNoteRecordOnlyTheirOwnFields) {
   EXPECT_EQ(Arcs(), "");
   EXPECT_EQ(p.LastCommand, ModeDeleteArc);
   EXPECT_EQ(p.texts.MessageText, "60, 30");
-  EXPECT_EQ(p.UndoObject.Radius, 10);
-  EXPECT_EQ(p.UndoObject.StartAngle, 0.0);
-  EXPECT_EQ(p.UndoObject.EndAngle, 3.0);
+  EXPECT_EQ(p.UndoObject.Arc.Radius, 10);
+  EXPECT_EQ(p.UndoObject.Arc.StartAngle, 0.0);
+  EXPECT_EQ(p.UndoObject.Arc.EndAngle, 3.0);
 
   p.cursor.CursorPos = Pt(12, 52);
   DeleteNote(p);
   EXPECT_EQ(Notes(), "");
   EXPECT_EQ(p.LastCommand, ModeDeleteNote);
   EXPECT_EQ(p.texts.MessageText, "Note Deleted");
-  EXPECT_EQ(p.UndoObject.Pos, Pt(10, 50));
-  EXPECT_EQ(p.UndoObject.Text, "hello");
-  EXPECT_EQ(p.UndoObject.Size, 2);
-  EXPECT_EQ(p.UndoObject.Radius, 10) << "the arc's radius stays";
+  EXPECT_EQ(p.UndoObject.Note.Pos, Pt(10, 50));
+  EXPECT_EQ(p.UndoObject.Note.Text, "hello");
+  EXPECT_EQ(p.UndoObject.Note.Size, 2);
+  EXPECT_EQ(p.UndoObject.Arc.Radius, 10) << "the arc's record stays";
   ExpectHeapMatchesNodes();
 }
 
@@ -208,13 +208,13 @@ TEST_F(DeleteCommand, NothingNearChangesNothing) {
   PutNote(100, 50, "x");
   p.cursor.CursorPos = Pt(10, 10);
   p.LastCommand = ModeAddLine;
-  p.UndoObject.Pos = Pt(1, 2);
+  p.UndoObject.Line.P1 = Pt(1, 2);
   for (const auto& c : cases) {
     c.command(p);
     EXPECT_EQ(p.texts.MessageText, c.message);
   }
   EXPECT_EQ(p.LastCommand, ModeAddLine);
-  EXPECT_EQ(p.UndoObject.Pos, Pt(1, 2));
+  EXPECT_EQ(p.UndoObject.Line.P1, Pt(1, 2));
   EXPECT_EQ(Dots() + "|" + Lines() + "|" + Arcs() + "|" + Notes(),
             "100,10|100,20-120,20|100,40r5|100,50'x'");
 }

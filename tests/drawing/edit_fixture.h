@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "canvas/geometry.h"
+#include "screen/cursor.h"
 #include "canvas/raster.h"
-#include "drawing/edit.h"
+#include "drawing/area.h"
+#include "drawing/delete.h"
+#include "drawing/undo.h"
 #include "state/heap.h"
 #include "state/store.h"
 #include "support/harness.h"
@@ -30,34 +32,34 @@ struct EditFixture : ::testing::Test {
   // Append an object the way an add does and draw it; no memory test.
   DotNode* PutDot(int x, int y) {
     DotNode* s = FindSentinel(p.store.DotList);
-    s->Pos = Pt(x, y);
+    s->Data.Pos = Pt(x, y);
     EXPECT_TRUE(LinkFreshSentinel(p, s));
-    SetPixel(p, s->Pos);
+    SetPixel(p, s->Data.Pos);
     return s;
   }
   LineNode* PutLine(int x1, int y1, int x2, int y2) {
     LineNode* s = FindSentinel(p.store.LineList);
-    s->P1 = Pt(x1, y1);
-    s->P2 = Pt(x2, y2);
+    s->Data.P1 = Pt(x1, y1);
+    s->Data.P2 = Pt(x2, y2);
     EXPECT_TRUE(LinkFreshSentinel(p, s));
-    DrawLine(p, s->P1, s->P2, false);
+    DrawLine(p, {s->Data.P1, s->Data.P2}, false);
     return s;
   }
   ArcNode* PutArc(int x, int y, int r, double start, double end) {
     ArcNode* s = FindSentinel(p.store.ArcList);
-    s->Centre = Pt(x, y);
-    s->Radius = static_cast<int16_t>(r);
-    s->StartAngle = start;
-    s->EndAngle = end;
+    s->Data.Centre = Pt(x, y);
+    s->Data.Radius = static_cast<int16_t>(r);
+    s->Data.StartAngle = start;
+    s->Data.EndAngle = end;
     EXPECT_TRUE(LinkFreshSentinel(p, s));
-    DrawArc(p, s->Centre, s->Radius, start, end, false);
+    DrawArc(p, {s->Data.Centre, s->Data.Radius, start, end}, false);
     return s;
   }
   NoteNode* PutNote(int x, int y, const std::string& text, int size = 1) {
     NoteNode* s = FindSentinel(p.store.NoteList);
-    s->Pos = Pt(x, y);
-    s->Text = text;
-    s->Size = static_cast<int16_t>(size);
+    s->Data.Pos = Pt(x, y);
+    s->Data.Text = text;
+    s->Data.Size = static_cast<int16_t>(size);
     EXPECT_TRUE(LinkFreshSentinel(p, s));
     RedrawAll(p);
     return s;
@@ -66,25 +68,25 @@ struct EditFixture : ::testing::Test {
   // The objects of each list in list order, e.g. "10,10 20,5".
   std::string Dots() const {
     std::ostringstream o;
-    for (DotNode* n = p.store.DotList; n->Next; n = n->Next) o << Sep(n != p.store.DotList) << n->Pos.x << ',' << n->Pos.y;
+    for (DotNode* n = p.store.DotList; n->Next; n = n->Next) o << Sep(n != p.store.DotList) << n->Data.Pos.x << ',' << n->Data.Pos.y;
     return o.str();
   }
   std::string Lines() const {
     std::ostringstream o;
     for (LineNode* n = p.store.LineList; n->Next; n = n->Next)
-      o << Sep(n != p.store.LineList) << n->P1.x << ',' << n->P1.y << '-' << n->P2.x << ',' << n->P2.y;
+      o << Sep(n != p.store.LineList) << n->Data.P1.x << ',' << n->Data.P1.y << '-' << n->Data.P2.x << ',' << n->Data.P2.y;
     return o.str();
   }
   std::string Arcs() const {
     std::ostringstream o;
     for (ArcNode* n = p.store.ArcList; n->Next; n = n->Next)
-      o << Sep(n != p.store.ArcList) << n->Centre.x << ',' << n->Centre.y << 'r' << n->Radius;
+      o << Sep(n != p.store.ArcList) << n->Data.Centre.x << ',' << n->Data.Centre.y << 'r' << n->Data.Radius;
     return o.str();
   }
   std::string Notes() const {
     std::ostringstream o;
     for (NoteNode* n = p.store.NoteList; n->Next; n = n->Next)
-      o << Sep(n != p.store.NoteList) << n->Pos.x << ',' << n->Pos.y << '\'' << n->Text << '\'';
+      o << Sep(n != p.store.NoteList) << n->Data.Pos.x << ',' << n->Data.Pos.y << '\'' << n->Data.Text << '\'';
     return o.str();
   }
   static const char* Sep(bool notFirst) { return notFirst ? " " : ""; }

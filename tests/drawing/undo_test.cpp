@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "canvas/raster.h"
-#include "drawing/edit.h"
+#include "drawing/undo.h"
 #include "edit_fixture.h"
 #include "screen/screen.h"
+#include "shell/commands.h"
 
 namespace plotix::test {
 namespace {
@@ -177,8 +178,8 @@ TEST_F(UndoCanvas, RemovedAndRestoredObjectsAreErasedAndDrawn) {
   p.LastCommand = ModeAddLine;
   Undo(p);
   EXPECT_FALSE(Lit(30, 20));
-  EXPECT_EQ(p.UndoObject.Pos, Pt(20, 20));
-  EXPECT_EQ(p.UndoObject.P2, Pt(40, 20));
+  EXPECT_EQ(p.UndoObject.Line.P1, Pt(20, 20));
+  EXPECT_EQ(p.UndoObject.Line.P2, Pt(40, 20));
   Undo(p);
   EXPECT_TRUE(Lit(30, 20));
   EXPECT_TRUE(Lit(5, 5));

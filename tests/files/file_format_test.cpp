@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "state/heap.h"
+#include "drawing/append.h"
 #include "state/store.h"
 #include "files/files.h"
 #include "platform/host.h"
@@ -42,16 +43,16 @@ std::vector<std::string> Describe(const Program& p) {
     return s.str();
   };
   for (const NoteNode* n = p.store.NoteList; n->Next; n = n->Next)
-    out.push_back("note " + std::to_string(n->Pos.x) + " " + std::to_string(n->Pos.y) + " " +
-                  std::to_string(n->Size) + " [" + n->Text + "]");
+    out.push_back("note " + std::to_string(n->Data.Pos.x) + " " + std::to_string(n->Data.Pos.y) + " " +
+                  std::to_string(n->Data.Size) + " [" + n->Data.Text + "]");
   for (const LineNode* n = p.store.LineList; n->Next; n = n->Next)
-    out.push_back("line " + std::to_string(n->P1.x) + " " + std::to_string(n->P1.y) + " " +
-                  std::to_string(n->P2.x) + " " + std::to_string(n->P2.y));
+    out.push_back("line " + std::to_string(n->Data.P1.x) + " " + std::to_string(n->Data.P1.y) + " " +
+                  std::to_string(n->Data.P2.x) + " " + std::to_string(n->Data.P2.y));
   for (const DotNode* n = p.store.DotList; n->Next; n = n->Next)
-    out.push_back("dot " + std::to_string(n->Pos.x) + " " + std::to_string(n->Pos.y));
+    out.push_back("dot " + std::to_string(n->Data.Pos.x) + " " + std::to_string(n->Data.Pos.y));
   for (const ArcNode* n = p.store.ArcList; n->Next; n = n->Next)
-    out.push_back("arc " + std::to_string(n->Centre.x) + " " + std::to_string(n->Centre.y) + " " +
-                  std::to_string(n->Radius) + " " + num(n->StartAngle) + " " + num(n->EndAngle));
+    out.push_back("arc " + std::to_string(n->Data.Centre.x) + " " + std::to_string(n->Data.Centre.y) + " " +
+                  std::to_string(n->Data.Radius) + " " + num(n->Data.StartAngle) + " " + num(n->Data.EndAngle));
   return out;
 }
 
@@ -64,10 +65,10 @@ TEST(SaveBytes, Drawings) {
       {"empty", [](Program&) {}, ""},
       {"the four kinds, drawn in reverse order",
        [](Program& p) {
-         AppendArc(p, {65, 32}, 10, std::numbers::pi / 2, std::numbers::pi);
+         AppendArc(p, {{65, 32}, 10, std::numbers::pi / 2, std::numbers::pi});
          AppendDot(p, {10, 20});
-         AppendLine(p, {0, 0}, {130, 62});
-         AppendNote(p, {5, 5}, 2, "HP48SX");
+         AppendLine(p, {{0, 0}, {130, 62}});
+         AppendNote(p, {{5, 5}, 2, "HP48SX"});
        },
        "PICT { #5 #5 } \"HP48SX\" 2 \\->GROB REPL\r\n"
        "{ #0 #0 }{ #130 #62 } LINE\r\n"
@@ -77,21 +78,21 @@ TEST(SaveBytes, Drawings) {
        [](Program& p) {
          AppendDot(p, {-5, -32768});
          AppendDot(p, {130, 62});
-         AppendLine(p, {-1, 0}, {0, -1});
+         AppendLine(p, {{-1, 0}, {0, -1}});
        },
        "{ #-1 #0 }{ #0 #-1 } LINE\r\n{ #-5 #-32768 } PIXON\r\n{ #130 #62 } PIXON\r\n"},
       {"angles",
        [](Program& p) {
-         AppendArc(p, {1, 2}, 3, 0.0, 2 * std::numbers::pi);
-         AppendArc(p, {1, 2}, -3, -1.5, 6.283185);
-         AppendArc(p, {0, 0}, 0, 0.00005, -123.456789);
+         AppendArc(p, {{1, 2}, 3, 0.0, 2 * std::numbers::pi});
+         AppendArc(p, {{1, 2}, -3, -1.5, 6.283185});
+         AppendArc(p, {{0, 0}, 0, 0.00005, -123.456789});
        },
        "{ #1 #2 } #3 0.0000 6.2832 ARC\r\n{ #1 #2 } #-3 -1.5000 6.2832 ARC\r\n"
        "{ #0 #0 } #0 0.0001 -123.4568 ARC\r\n"},
       {"note texts as stored",
        [](Program& p) {
-         AppendNote(p, {0, 0}, 1, "");
-         AppendNote(p, {1, 2}, 3, "lower \"q\" \xe9");
+         AppendNote(p, {{0, 0}, 1, ""});
+         AppendNote(p, {{1, 2}, 3, "lower \"q\" \xe9"});
        },
        "PICT { #0 #0 } \"\" 1 \\->GROB REPL\r\nPICT { #1 #2 } \"lower \"q\" \xe9\" 3 \\->GROB REPL\r\n"},
   };
@@ -180,14 +181,14 @@ TEST(ReadLines, MemoryFullDropsObjectsAndReadsOn) {
 TEST(RoundTrip, EverythingTheEditorMakesReadsBack) {
   Drawing a;
   Program& p = a.p;
-  AppendNote(p, {-32768, -32768}, 3, std::string(180, 'W'));
-  AppendNote(p, {130, 62}, 1, "LINE PIXON PICT ARC #1 #2 {}");
-  AppendNote(p, {0, 0}, 2, "");
-  AppendNote(p, {4, 4}, 1, "\x01\x7f\xff tab\there");
-  AppendLine(p, {32767, -1}, {0, 130});
+  AppendNote(p, {{-32768, -32768}, 3, std::string(180, 'W')});
+  AppendNote(p, {{130, 62}, 1, "LINE PIXON PICT ARC #1 #2 {}"});
+  AppendNote(p, {{0, 0}, 2, ""});
+  AppendNote(p, {{4, 4}, 1, "\x01\x7f\xff tab\there"});
+  AppendLine(p, {{32767, -1}, {0, 130}});
   AppendDot(p, {64, 31});
-  AppendArc(p, {65, 32}, 32767, -1.23456789, 7.654321);
-  AppendArc(p, {-65, 0}, -4, 0.0, 0.0);
+  AppendArc(p, {{65, 32}, 32767, -1.23456789, 7.654321});
+  AppendArc(p, {{-65, 0}, -4, 0.0, 0.0});
   std::string bytes = DrawingFileText(p);
   Drawing b;
   b.Read(bytes);

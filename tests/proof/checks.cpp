@@ -15,6 +15,7 @@
 #include "platform/graphics.h"
 #include "platform/host.h"
 #include "platform/replay.h"
+#include "shell/settings.h"
 #include "shell/startup.h"
 
 namespace plotix::test {
@@ -133,16 +134,16 @@ std::string ListsText(const Program& p) {
   const Store& s = p.store;
   o << "notes:";
   for (const NoteNode* n = s.NoteList; n && n->Next; n = n->Next)
-    o << " (" << n->Pos.x << ',' << n->Pos.y << ' ' << n->Size << " \"" << n->Text << "\")";
+    o << " (" << n->Data.Pos.x << ',' << n->Data.Pos.y << ' ' << n->Data.Size << " \"" << n->Data.Text << "\")";
   o << "\nlines:";
   for (const LineNode* n = s.LineList; n && n->Next; n = n->Next)
-    o << ' ' << n->P1.x << ',' << n->P1.y << '-' << n->P2.x << ',' << n->P2.y;
+    o << ' ' << n->Data.P1.x << ',' << n->Data.P1.y << '-' << n->Data.P2.x << ',' << n->Data.P2.y;
   o << "\ndots:";
-  for (const DotNode* n = s.DotList; n && n->Next; n = n->Next) o << ' ' << n->Pos.x << ',' << n->Pos.y;
+  for (const DotNode* n = s.DotList; n && n->Next; n = n->Next) o << ' ' << n->Data.Pos.x << ',' << n->Data.Pos.y;
   o << "\narcs:";
   for (const ArcNode* n = s.ArcList; n && n->Next; n = n->Next) {
-    o << ' ' << n->Centre.x << ',' << n->Centre.y << " r" << n->Radius << ' ' << Fixed4(n->StartAngle) << ".."
-      << Fixed4(n->EndAngle);
+    o << ' ' << n->Data.Centre.x << ',' << n->Data.Centre.y << " r" << n->Data.Radius << ' ' << Fixed4(n->Data.StartAngle) << ".."
+      << Fixed4(n->Data.EndAngle);
   }
   return o.str();
 }

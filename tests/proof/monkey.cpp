@@ -15,7 +15,7 @@
 #include <sstream>
 #include <vector>
 
-#include "canvas/geometry.h"
+#include "screen/cursor.h"
 #include "canvas/raster.h"
 #include "state/heap.h"
 #include "state/store.h"
@@ -23,6 +23,7 @@
 #include "platform/graphics.h"
 #include "platform/host.h"
 #include "platform/replay.h"
+#include "shell/main_loop.h"
 #include "shell/startup.h"
 #include "support/harness.h"
 
@@ -57,28 +58,28 @@ void CopyLists(const Program& from, Program& to) {
   const Store& s = from.store;
   for (const NoteNode* n = s.NoteList; n->Next; n = n->Next) {
     NoteNode* t = FindSentinel(to.store.NoteList);
-    t->Pos = n->Pos;
-    t->Size = n->Size;
-    t->Text = n->Text;
+    t->Data.Pos = n->Data.Pos;
+    t->Data.Size = n->Data.Size;
+    t->Data.Text = n->Data.Text;
     LinkFreshSentinel(to, t);
   }
   for (const LineNode* n = s.LineList; n->Next; n = n->Next) {
     LineNode* t = FindSentinel(to.store.LineList);
-    t->P1 = n->P1;
-    t->P2 = n->P2;
+    t->Data.P1 = n->Data.P1;
+    t->Data.P2 = n->Data.P2;
     LinkFreshSentinel(to, t);
   }
   for (const DotNode* n = s.DotList; n->Next; n = n->Next) {
     DotNode* t = FindSentinel(to.store.DotList);
-    t->Pos = n->Pos;
+    t->Data.Pos = n->Data.Pos;
     LinkFreshSentinel(to, t);
   }
   for (const ArcNode* n = s.ArcList; n->Next; n = n->Next) {
     ArcNode* t = FindSentinel(to.store.ArcList);
-    t->Centre = n->Centre;
-    t->Radius = n->Radius;
-    t->StartAngle = n->StartAngle;
-    t->EndAngle = n->EndAngle;
+    t->Data.Centre = n->Data.Centre;
+    t->Data.Radius = n->Data.Radius;
+    t->Data.StartAngle = n->Data.StartAngle;
+    t->Data.EndAngle = n->Data.EndAngle;
     LinkFreshSentinel(to, t);
   }
 }
@@ -127,19 +128,19 @@ struct Session {
       switch (Roll(4)) {
         case 0:
           for (const DotNode* n = s.DotList; n->Next; n = n->Next)
-            if (Chance(30)) return n->Pos;
+            if (Chance(30)) return n->Data.Pos;
           break;
         case 1:
           for (const LineNode* n = s.LineList; n->Next; n = n->Next)
-            if (Chance(30)) return Chance(50) ? n->P1 : Pt((n->P1.x + n->P2.x) / 2, (n->P1.y + n->P2.y) / 2);
+            if (Chance(30)) return Chance(50) ? n->Data.P1 : Pt((n->Data.P1.x + n->Data.P2.x) / 2, (n->Data.P1.y + n->Data.P2.y) / 2);
           break;
         case 2:
           for (const ArcNode* n = s.ArcList; n->Next; n = n->Next)
-            if (Chance(30)) return Pt(n->Centre.x + n->Radius, n->Centre.y);
+            if (Chance(30)) return Pt(n->Data.Centre.x + n->Data.Radius, n->Data.Centre.y);
           break;
         default:
           for (const NoteNode* n = s.NoteList; n->Next; n = n->Next)
-            if (Chance(30)) return n->Pos;
+            if (Chance(30)) return n->Data.Pos;
           break;
       }
     }

@@ -2,10 +2,12 @@
 
 #include <string>
 
-#include "canvas/geometry.h"
+#include "screen/cursor.h"
 #include "platform/graphics.h"
 #include "screen/screen.h"
+#include "shell/main_loop.h"
 #include "shell/startup.h"
+#include "shell/commands.h"
 #include "support/harness.h"
 
 namespace plotix {

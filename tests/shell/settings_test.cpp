@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "shell/settings.h"
 #include "shell/startup.h"
 #include "support/harness.h"
 

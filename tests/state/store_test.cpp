@@ -1,3 +1,4 @@
+#include "drawing/append.h"
 #include "state/store.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ std::vector<const Node*> Objects(const Node* first) {
 
 std::vector<CalcPoint> DotPositions(const Program& p) {
   std::vector<CalcPoint> out;
-  for (const DotNode* n : Objects(p.store.DotList)) out.push_back(n->Pos);
+  for (const DotNode* n : Objects(p.store.DotList)) out.push_back(n->Data.Pos);
   return out;
 }
 
@@ -77,13 +78,13 @@ TEST_F(StoreTest, AppendWritesIntoTheSentinelAndLinksAFreshOne) {
   EXPECT_FALSE(sentinel->Moved);  // a fresh node is fully initialised
   EXPECT_FALSE(DrawingEmpty(p));
 
-  ArcNode* arc = AppendArc(p, {65, 31}, 10, 1.5, 3.0);
+  ArcNode* arc = AppendArc(p, {{65, 31}, 10, 1.5, 3.0});
   ASSERT_NE(arc, nullptr);
-  EXPECT_EQ(arc->Radius, 10);
-  NoteNode* note = AppendNote(p, {5, 6}, 2, std::string(200, 'x'));
+  EXPECT_EQ(arc->Data.Radius, 10);
+  NoteNode* note = AppendNote(p, {{5, 6}, 2, std::string(200, 'x')});
   ASSERT_NE(note, nullptr);
-  EXPECT_EQ(note->Text.size(), MaxText);
-  LineNode* line = AppendLine(p, {0, 0}, {9, 9});
+  EXPECT_EQ(note->Data.Text.size(), MaxText);
+  LineNode* line = AppendLine(p, {{0, 0}, {9, 9}});
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(Objects(p.store.LineList).size(), 1u);
 }
@@ -105,8 +106,8 @@ TEST_F(StoreTest, FailedAppendLeavesTheListAndTheNextAppendOverwritesTheSentinel
   LeaveFree(400);
   EXPECT_EQ(AppendDot(p, {7, 7}), nullptr);
   EXPECT_EQ(DotPositions(p), (std::vector<CalcPoint>{{1, 1}}));
-  EXPECT_EQ(FindSentinel(p.store.DotList)->Pos, (CalcPoint{7, 7}));  // parked, outside the drawing
-  EXPECT_EQ(AppendNote(p, {2, 2}, 1, "abc"), nullptr);
+  EXPECT_EQ(FindSentinel(p.store.DotList)->Data.Pos, (CalcPoint{7, 7}));  // parked, outside the drawing
+  EXPECT_EQ(AppendNote(p, {{2, 2}, 1, "abc"}), nullptr);
   EXPECT_EQ(p.store.NoteList->Next, nullptr);
   HeapRelease(p.heap, &filler);
   ASSERT_NE(AppendDot(p, {8, 8}), nullptr);
@@ -117,9 +118,9 @@ TEST_F(StoreTest, ClearDrawingFreesBackwardsAndKeepsTheFirstNodes) {
   const uint32_t empty = HeapBookedBytes(p.heap);
   for (int16_t i = 0; i < 5; ++i) {
     AppendDot(p, {i, i});
-    AppendLine(p, {i, 0}, {0, i});
-    AppendArc(p, {i, i}, 5, 0, 1);
-    AppendNote(p, {i, i}, 1, "n");
+    AppendLine(p, {{i, 0}, {0, i}});
+    AppendArc(p, {{i, i}, 5, 0, 1});
+    AppendNote(p, {{i, i}, 1, "n"});
   }
   Store before = p.store;
   ClearDrawing(p);
@@ -167,7 +168,7 @@ TEST_F(StoreTest, ClearChainOnAnAnchorFreesTheParkedChainAndKeepsTheAnchor) {
 
 TEST_F(StoreTest, DestroyListsGivesBackEveryBookingIncludingParkedChains) {
   AppendDot(p, {1, 1});
-  AppendNote(p, {1, 1}, 3, "x");
+  AppendNote(p, {{1, 1}, 3, "x"});
   ASSERT_TRUE(LinkFreshSentinel(p, p.store.UncopiedArcs));
   DestroyLists(p);
   EXPECT_EQ(HeapBookedBytes(p.heap), 0u);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "canvas/geometry.h"
+#include "screen/cursor.h"
 #include "platform/graphics.h"
 #include "support/harness.h"
 

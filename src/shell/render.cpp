@@ -1,22 +1,21 @@
 // plotix --render: a drawing file as a PNG of the Canvas, read as the Get
 // command reads it, without a settings file or a window.
+#include "shell/render.h"
+
 #include <cstdio>
 #include <string>
 
-#include "canvas/geometry.h"
 #include "canvas/raster.h"
-#include "state/store.h"
 #include "files/files.h"
 #include "platform/files_io.h"
 #include "platform/host.h"
+#include "screen/cursor.h"
 #include "shell/startup.h"
 
 namespace plotix {
 
 namespace {
 
-constexpr int CanvasWidth = 262;
-constexpr int CanvasHeight = 128;
 constexpr int MaxScale = 16;
 constexpr int16_t RenderDriver = 0;  // detected: VGA 640 x 480, 16 colours
 
@@ -58,9 +57,9 @@ int RenderMain(int argc, char** argv) {
   ReadDrawing(p, *in);
   RedrawAll(p);
   ToggleCursor(p);  // the picture without the cursor
-  auto rgb = FrameRgb(p.gfx, p.layout.CanvasOrigin.x, p.layout.CanvasOrigin.y, CanvasWidth,
-                      CanvasHeight, scale);
-  if (!WritePngRgb(out, CanvasWidth * scale, CanvasHeight * scale, rgb))
+  auto rgb = FrameRgb(p.gfx, p.layout.CanvasOrigin.x, p.layout.CanvasOrigin.y, CanvasScreenWidth,
+                      CanvasScreenHeight, scale);
+  if (!WritePngRgb(out, CanvasScreenWidth * scale, CanvasScreenHeight * scale, rgb))
     return Fail(1, "cannot write " + out);
   return 0;
 }

@@ -1,4 +1,4 @@
-// Canvas geometry and the cursor.
+// The cursor and the mapping between calculator pixels and screen pixels.
 #pragma once
 #include <cstdint>
 

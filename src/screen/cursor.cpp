@@ -1,6 +1,6 @@
 // Where the Canvas lies on the screen, the mapping between calculator pixels
 // and screen pixels, and the exclusive-or cursor.
-#include "canvas/geometry.h"
+#include "screen/cursor.h"
 
 #include <string>
 
@@ -12,10 +12,13 @@ namespace plotix {
 
 ScreenPoint ToScreen(const Program& p, CalcPoint c) {
   const ScreenPoint o = p.layout.CanvasOrigin;
-  return {Wrap16(o.x + 2 * c.x), Wrap16(o.y + 2 * c.y)};
+  return {Wrap16(o.x + CanvasScale * c.x), Wrap16(o.y + CanvasScale * c.y)};
 }
 
-bool InCanvasPoint(CalcPoint c) { return c.x >= 0 && c.x <= 130 && c.y >= 0 && c.y <= 62; }
+// Row 63 is shown but the cursor cannot act on it (docs/FIDELITY.md, "row 63").
+bool InCanvasPoint(CalcPoint c) {
+  return c.x >= 0 && c.x <= LastColumn && c.y >= 0 && c.y <= LastCursorRow;
+}
 
 bool InCanvas(const Program& p) { return InCanvasPoint(p.cursor.CursorPos); }
 
@@ -24,7 +27,8 @@ void UpdateCursorPos(Program& p) {
   c.CursorHotSpot = {Wrap16(c.CursorScreenPos.x + 1), Wrap16(c.CursorScreenPos.y + 1)};
   const ScreenPoint o = p.layout.CanvasOrigin;
   // C++ division truncates toward zero, as the grid mapping requires.
-  c.CursorPos = {Wrap16((c.CursorHotSpot.x - o.x) / 2), Wrap16((c.CursorHotSpot.y - o.y) / 2)};
+  c.CursorPos = {Wrap16((c.CursorHotSpot.x - o.x) / CanvasScale),
+                 Wrap16((c.CursorHotSpot.y - o.y) / CanvasScale)};
 }
 
 void CursorUp(Program& p) {

@@ -1,0 +1,39 @@
+// The line input on the MessageLine, the yes/no rule and the keyboard.
+#include <string>
+
+#include "platform/host.h"
+#include "platform/pc_keys.h"
+#include "screen/screen.h"
+
+namespace plotix {
+
+void PromptInputFiltered(Program& p, const std::string& prompt, std::string& answer,
+                         bool (*accept)(int key)) {
+  const std::string shown = prompt.substr(0, MaxMessage);
+  if (answer.size() > MaxMessage) answer.resize(MaxMessage);
+  SetMessage(p, shown + answer + "_");
+  int key = ReadKey(p);
+  while (key != KeyEnter) {
+    if (key == KeyBackspace) {
+      if (!answer.empty()) answer.pop_back();
+    } else if (key == KeyExtended) {
+      ReadKey(p);  // the scan code of an extended key, ignored
+    } else if (answer.size() < MaxMessage && (accept == nullptr || accept(key))) {
+      answer += static_cast<char>(key);
+    }
+    SetMessage(p, shown + answer + "_");
+    key = ReadKey(p);
+  }
+}
+
+void PromptInput(Program& p, const std::string& prompt, std::string& answer) {
+  PromptInputFiltered(p, prompt, answer, nullptr);
+}
+
+bool IsYes(const std::string& answer) { return answer == "y" || answer == "Y"; }
+
+bool KeyPressed(Program& p) { return HostKeyWaiting(p.host, p.gfx); }
+
+int ReadKey(Program& p) { return HostReadKey(p.host, p.gfx); }
+
+}  // namespace plotix
