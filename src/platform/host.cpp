@@ -168,8 +168,11 @@ void HostCursorMoved(Host& h, int screenX, int screenY) {
   if (h.replay) return;  // a script moves no pointer
   d.cursorX = screenX;
   d.cursorY = screenY;
+  d.drawn = d.drawnSinceRead = true;
   if (d.cursorKnown) return;
   d.cursorKnown = true;
+  d.gridX = screenX;
+  d.gridY = screenY;
   d.settledX = screenX;
   d.settledY = screenY;
 }

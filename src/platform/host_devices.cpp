@@ -15,8 +15,7 @@ namespace plotix {
 
 namespace {
 
-// Half of v, rounded toward minus infinity: the cursor moves two screen
-// pixels per mickey and stops on the pointer's pixel or the one before it.
+// Half of v, rounded toward minus infinity.
 int FloorHalf(int v) { return v >= 0 ? v / 2 : -((1 - v) / 2); }
 
 int ClampCount(int v) { return std::clamp(v, -32768, 32767); }
@@ -25,14 +24,37 @@ int ClampCount(int v) { return std::clamp(v, -32768, 32767); }
 // to the Canvas grid on the way).
 bool Between(int a, int b, int v) { return v >= std::min(a, b) - 1 && v <= std::max(a, b) + 1; }
 
+// The pixel of the pointer's 2 x 2 block of the Canvas grid that the cursor
+// points at when aligned: the grid is where the program first drew it.
+int GridPixel(int v, int grid) { return v - ((v - grid) & 1); }
+
+// The motion that brings the cursor onto the pointer's grid block (on its
+// first pixel, or its second when a stop at a limit left the cursor out of
+// step): from where it was last accounted for, or where motion read and not
+// yet accounted for sends it. It replaces motion not yet read.
+void AimAtPointer(Host& h) {
+  const DeviceInput& d = h.devices;
+  const int fromX = d.motionOut ? d.expectX : d.settledX, fromY = d.motionOut ? d.expectY : d.settledY;
+  h.motionX = ClampCount(FloorHalf(GridPixel(d.pointerX, d.gridX) + 1 - fromX));
+  h.motionY = ClampCount(FloorHalf(GridPixel(d.pointerY, d.gridY) + 1 - fromY));
+}
+
+// After the cursor's place was accounted for anew: motion not yet read is
+// counted from there.
+void Reaim(Host& h) {
+  if (h.devices.pointerIn && (h.motionX != 0 || h.motionY != 0)) AimAtPointer(h);
+}
+
 void RoutePointer(Host& h, int x, int y) {
   DeviceInput& d = h.devices;
   if (d.cursorKnown) {
-    // The motion that brings the cursor from where it was last accounted for
-    // to the pointer; it replaces motion not yet read.
-    h.motionX = ClampCount(FloorHalf(x - d.settledX));
-    h.motionY = ClampCount(FloorHalf(y - d.settledY));
-  } else if (d.pointerIn) {
+    d.pointerIn = true;
+    d.pointerX = x;
+    d.pointerY = y;
+    AimAtPointer(h);
+    return;
+  }
+  if (d.pointerIn) {
     // Before the program has drawn its cursor: two framebuffer pixels make a
     // mickey, the remainder carried.
     const int tx = d.pixelRemX + x - d.pointerX, ty = d.pixelRemY + y - d.pointerY;
@@ -96,20 +118,37 @@ void PumpDevices(Host& h, int waitMs) {
 void SettleCursor(Host& h, bool motionPoll) {
   DeviceInput& d = h.devices;
   if (h.replay || !d.cursorKnown) return;
-  if (d.cursorX == d.settledX && d.cursorY == d.settledY) {
-    // Motion read by the previous mouse poll has been applied by now (or
-    // stopped at a limit); until then it may still be on its way.
-    if (motionPoll) d.motionOut = false;
-    return;
+  if (d.motionOut) {
+    if (!d.drawnSinceRead) {
+      // Not drawn since the motion was read: not applied yet, or (by the next
+      // mouse poll) applied to a hidden cursor, as the area selection moves
+      // its corner; later motion counts from where it went.
+      if (!motionPoll) return;
+      d.settledX = d.expectX;
+      d.settledY = d.expectY;
+      d.motionOut = false;
+      d.drawn = false;
+      Reaim(h);
+      return;
+    }
+    d.motionOut = false;
+    if (Between(d.settledX, d.expectX, d.cursorX) && Between(d.settledY, d.expectY, d.cursorY)) {
+      // The motion's own result, perhaps stopped at a limit: the pointer
+      // stays free (it may be on its way out of the window).
+      d.settledX = d.cursorX;
+      d.settledY = d.cursorY;
+      d.drawn = false;
+      Reaim(h);
+      return;
+    }
   }
-  const bool byMotion =
-      d.motionOut && Between(d.settledX, d.expectX, d.cursorX) && Between(d.settledY, d.expectY, d.cursorY);
-  d.settledX = d.cursorX;
-  d.settledY = d.cursorY;
-  d.motionOut = false;
-  if (byMotion) return;
+  if (!d.drawn) return;
+  d.drawn = false;
+  if (d.cursorX == d.settledX && d.cursorY == d.settledY) return;
   // The program moved its cursor by itself: the pointer follows, and the
   // motion it made before no longer counts.
+  d.settledX = d.cursorX;
+  d.settledY = d.cursorY;
   h.motionX = h.motionY = 0;
   if (!d.pointerIn || !h.window) return;
   WindowWarpPointer(*h.window, d.cursorX, d.cursorY);
@@ -121,6 +160,7 @@ void NoteMotionRead(Host& h, int dx, int dy) {
   DeviceInput& d = h.devices;
   if (!d.cursorKnown || (dx == 0 && dy == 0)) return;
   d.motionOut = true;
+  d.drawnSinceRead = false;
   d.expectX = d.settledX + 2 * dx;
   d.expectY = d.settledY + 2 * dy;
 }

@@ -22,10 +22,13 @@ struct DeviceInput {
   // The program's cursor (the pixel it points at): as last drawn, and as
   // the host last accounted for it.
   bool cursorKnown = false;
+  int gridX = 0, gridY = 0;       // where it was first drawn: on the Canvas grid
   int cursorX = 0, cursorY = 0;
   int settledX = 0, settledY = 0;
-  bool motionOut = false;         // motion was read since the last settle...
+  bool drawn = false;             // the cursor was drawn since the last settle
+  bool motionOut = false;         // motion was read and not yet accounted for...
   int expectX = 0, expectY = 0;   // ...which sends the cursor here, unclamped
+  bool drawnSinceRead = false;    // the cursor was drawn since that motion was read
 };
 
 // Apply a device event to the host: keys are queued, the pointer's position
@@ -39,8 +42,8 @@ void TextToKeys(const std::string& utf8, std::vector<DeviceEvent>& out);
 void PumpDevices(Host& h, int waitMs);
 // Account for where the program's cursor went since the last input call
 // (`motionPoll`: the call is a mouse poll, so motion read before is applied):
-// when it moved by itself (a key, a jump, a centring), the pointer is moved
-// under it; motion it was sent is expected.
+// when it moved by itself (a key, a jump back, a centring), the pointer is
+// moved under it; where the motion it was sent took it, it is not.
 void SettleCursor(Host& h, bool motionPoll);
 // The motion read by a mouse poll is on its way to the cursor.
 void NoteMotionRead(Host& h, int dx, int dy);

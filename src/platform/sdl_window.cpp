@@ -270,7 +270,10 @@ std::string VideoDrivers() {
   if (const char* forced = std::getenv("SDL_VIDEODRIVER")) return forced;
   std::string drivers;
   if (std::getenv("DISPLAY")) drivers = "x11";
-  if (std::getenv("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+  // The Wayland socket is named relative to XDG_RUNTIME_DIR unless absolute.
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (wayland && (wayland[0] == '/' || std::getenv("XDG_RUNTIME_DIR")))
+    drivers += drivers.empty() ? "wayland" : ",wayland";
   return drivers;
 }
 

@@ -186,8 +186,8 @@ TEST(HostDevices, PointerPositionBecomesTheMotionThatBringsTheCursorUnderIt) {
       {330, 241, 4, 0, 329, 241},     // ahead: 8 pixels
       {330, 241, 0, 0, 329, 241},     // one pixel short is on the pointer's pixel pair
       {320, 230, -5, -6, 319, 229},   // behind: rounded down
-      {100, 240, -110, 5, 4, 239},    // the program clamps at its edge
-      {101, 240, 48, 0, 100, 239},    // counted from the clamped place
+      {2, 240, -159, 5, 5, 239},      // the program stops at its edge
+      {101, 240, 48, 0, 101, 239},    // counted from there
   };
   for (const auto& st : steps) {
     EXPECT_FALSE(HostKeyWaiting(h, g));  // the next pass: the window's events come after it
@@ -210,6 +210,19 @@ TEST(HostDevices, ACursorMoveOfTheProgramsOwnDropsPointerMotion) {
   EXPECT_EQ(ReadMotion(h), std::make_pair(0, 0));
   RouteDeviceEvent(h, PointerAt(333, 245));  // the next move counts from there
   EXPECT_EQ(ReadMotion(h), std::make_pair(5, 2));
+  // Motion read while the cursor is hidden (the area selection moves a corner)
+  // counts from where it sent it; the cursor shown again elsewhere is a
+  // move of the program's own.
+  HostCursorMoved(h, 333, 245);
+  EXPECT_FALSE(HostKeyWaiting(h, g));
+  RouteDeviceEvent(h, PointerAt(343, 245));
+  EXPECT_EQ(ReadMotion(h), std::make_pair(5, 0));
+  RouteDeviceEvent(h, PointerAt(353, 241));
+  EXPECT_EQ(ReadMotion(h), std::make_pair(5, -2));
+  HostCursorMoved(h, 333, 245);  // back at the first corner
+  EXPECT_FALSE(HostKeyWaiting(h, g));
+  RouteDeviceEvent(h, PointerAt(343, 245));
+  EXPECT_EQ(ReadMotion(h), std::make_pair(5, 0));
   // In a replay the program's cursor is no business of the host's.
   ScriptedHost s("move 1 1");
   HostCursorMoved(s.h, 10, 10);
