@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/graphics.h"
+#include "platform/png.h"
 #include "platform/replay.h"
 #include "platform/signals.h"
 #include "platform/window.h"

@@ -88,10 +88,6 @@ bool HostTakeCloseRequest(Host& h);
 void HostPresent(Host& h, Graphics& g, bool figure);
 void HostDelay(Host& h, int ms);
 
-// Write an image of 0xRRGGBB pixels as a PNG; false on failure.
-bool WritePngRgb(const std::string& path, int width, int height, const std::vector<uint32_t>& rgb);
-// The whole framebuffer as 0xRRGGBB pixels, scaled by an integer factor.
-std::vector<uint32_t> FrameRgb(const Graphics& g, int x, int y, int width, int height, int scale);
 // Write --screenshot and --record files at the end of a run.
 void HostFinish(Host& h, const Graphics& g);
 

@@ -29,11 +29,11 @@ FrameBox Union(FrameBox a, FrameBox b) {
 
 FrameBox WholeFrame(const Graphics& g) { return {0, 0, g.width - 1, g.height - 1}; }
 
-// What the program drew on since the last look.
-FrameBox TakeDrawnBox(Presentation& p, const Graphics& g) {
-  if (g.generation == p.lookedGeneration) return {};
-  p.lookedGeneration = g.generation;
-  return WholeFrame(g);
+// What the program drew on since the last look (the device keeps the box).
+FrameBox TakeDrawnBox(Graphics& g) {
+  const DirtyBox d = TakeDirtyBox(g);
+  if (d.Empty()) return {};
+  return {std::max(d.x1, 0), std::max(d.y1, 0), std::min(d.x2, g.width - 1), std::min(d.y2, g.height - 1)};
 }
 
 bool FigureHeld(const Presentation& p, int64_t now) { return now - p.lastFigureMs < FigureHoldMs; }
@@ -80,7 +80,7 @@ std::vector<FrameBox> ChangedBands(const std::vector<uint8_t>& frame, const std:
 void LookAtFrame(Host& h, Graphics& g) {
   Presentation& p = h.presentation;
   if (!h.window) return;
-  FrameBox box = TakeDrawnBox(p, g);
+  FrameBox box = TakeDrawnBox(g);
   if (box.x2 < box.x1) return;
   if (p.shown.size() != g.frame.size()) {
     p.shown.assign(g.frame.size(), 0xFF);  // matches no colour of the frame
@@ -106,10 +106,9 @@ void PresentIfDue(Host& h, Graphics& g, bool figure) {
 void PresentWhole(Host& h, Graphics& g) {
   Presentation& p = h.presentation;
   if (!h.window) return;
-  p.shown.assign(g.frame.size(), 0xFF);
-  p.lookedGeneration = ~0ull;
-  p.pending.clear();
-  LookAtFrame(h, g);
+  p.shown.assign(g.frame.size(), 0xFF);  // matches no colour of the frame
+  TakeDirtyBox(g);
+  p.pending = ChangedBands(g.frame, p.shown, g.width, WholeFrame(g));
   if (!p.pending.empty()) Present(h, g, MonotonicMs());
 }
 

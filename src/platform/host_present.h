@@ -14,7 +14,6 @@ struct Host;
 struct Presentation {
   std::vector<uint8_t> shown;         // the framebuffer as the window shows it
   std::vector<FrameBox> pending;      // the parts that differ from it, not yet shown
-  uint64_t lookedGeneration = ~0ull;  // the frame generation at the last look
   int64_t lastPresentMs = -1000000;   // when the last present started
   int64_t lastFigureMs = -1000000;    // when a figure last asked to be shown
   bool figureWaiting = false;         // a changed figure waits for its frame

@@ -1,8 +1,9 @@
 // Screenshots: the framebuffer through the palette, written as 8-bit RGB PNG.
+#include "platform/png.h"
+
 #include <png.h>
 
 #include "platform/graphics.h"
-#include "platform/host.h"
 
 namespace plotix {
 

@@ -1,6 +1,7 @@
 // The real window: SDL2 shows the framebuffer in the window's surface, sending
 // only the rectangles that changed, and turns the desktop's keyboard, pointer
-// and close events into device events. The only file that knows SDL.
+// and close events into device events. The only file that knows SDL; built
+// into the window module (window_module.h), which exports its table.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <poll.h>
@@ -10,16 +11,17 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/graphics.h"
-#include "platform/host.h"
+#include "platform/host_devices.h"
 #include "platform/pc_keys.h"
-#include "platform/replay.h"
 #include "platform/signals.h"
 #include "platform/window.h"
+#include "platform/window_module.h"
 
-namespace plotix {
+namespace plotix::sdl {
 
 struct Window {
   SDL_Window* window = nullptr;
@@ -37,10 +39,13 @@ struct Window {
   }
 };
 
-// Host owns the window; its constructor and destructor live where Window is
-// a complete type.
-Host::Host() = default;
-Host::~Host() = default;
+// The functions of window.h on this module's window; the table at the end
+// hands them to the program.
+Window* WindowOpen(const Graphics& g);
+void WindowSetShown(Window& w, bool shown);
+void WindowPresent(Window& w, const Graphics& g, const std::vector<FrameBox>& boxes);
+void WindowPoll(Window& w, int waitMs, std::vector<DeviceEvent>& out);
+void WindowWarpPointer(Window& w, int x, int y);
 
 namespace {
 
@@ -288,11 +293,11 @@ int XConnection(SDL_Window* window) {
 
 }  // namespace
 
-bool WindowOpen(Host& h, const Graphics& g) {
+Window* WindowOpen(const Graphics& g) {
   // SDL's own log lines are not the program's console output.
   SDL_LogSetOutputFunction(DropSdlLog, nullptr);
   const std::string drivers = VideoDrivers();
-  if (drivers.empty()) return false;
+  if (drivers.empty()) return nullptr;
   SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   // Signals are the program's: a Ctrl-C must not turn into a close request.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -301,8 +306,8 @@ bool WindowOpen(Host& h, const Graphics& g) {
   // The window's own surface, not a GL texture behind it: the frame is
   // drawn on the CPU and only what changed is sent.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (g.width <= 0 || g.height <= 0) return false;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (g.width <= 0 || g.height <= 0) return nullptr;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
 
   auto w = std::make_unique<Window>();
   w->width = g.width;
@@ -310,18 +315,15 @@ bool WindowOpen(Host& h, const Graphics& g) {
   const int scale = InitialScale(g.width, g.height);
   w->window = SDL_CreateWindow("PLOTIX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, g.width * scale,
                                g.height * scale, SDL_WINDOW_RESIZABLE);
-  if (!w->window) return false;  // the destructor shuts the video subsystem again
+  if (!w->window) return nullptr;  // the destructor shuts the video subsystem again
   // Never smaller than the screen at scale 1, so the scale stays whole.
   SDL_SetWindowMinimumSize(w->window, g.width, g.height);
-  if (!SDL_GetWindowSurface(w->window)) return false;
+  if (!SDL_GetWindowSurface(w->window)) return nullptr;
   w->xFd = XConnection(w->window);
   SDL_ShowCursor(SDL_DISABLE);  // the program draws its own cursor
   SDL_StartTextInput();
-  h.window = std::move(w);
-  return true;
+  return w.release();
 }
-
-void WindowClose(Host& h) { h.window.reset(); }
 
 void WindowSetShown(Window& w, bool shown) {
   if (shown) SDL_ShowWindow(w.window);
@@ -379,4 +381,28 @@ void WindowWarpPointer(Window& w, int x, int y) {
   SDL_WarpMouseInWindow(w.window, at.x + x * at.scale + at.scale / 2, at.y + y * at.scale + at.scale / 2);
 }
 
-}  // namespace plotix
+}  // namespace plotix::sdl
+
+namespace {
+
+using plotix::sdl::Window;
+
+constexpr PlotixWindowModule Table = {
+    PlotixWindowModuleVersion,
+    [](const plotix::Graphics& g) -> void* { return plotix::sdl::WindowOpen(g); },
+    [](void* w) { delete static_cast<Window*>(w); },
+    [](void* w, bool shown) { plotix::sdl::WindowSetShown(*static_cast<Window*>(w), shown); },
+    [](void* w, const plotix::Graphics& g, const std::vector<plotix::FrameBox>& boxes) {
+      plotix::sdl::WindowPresent(*static_cast<Window*>(w), g, boxes);
+    },
+    [](void* w, int waitMs, std::vector<plotix::DeviceEvent>& out) {
+      plotix::sdl::WindowPoll(*static_cast<Window*>(w), waitMs, out);
+    },
+    [](void* w, int x, int y) { plotix::sdl::WindowWarpPointer(*static_cast<Window*>(w), x, y); },
+};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const PlotixWindowModule* plotix_window_module() {
+  return &Table;
+}

@@ -1,5 +1,6 @@
-// The real window (SDL2), as the host sees it: sdl_window.cpp shows the frame
-// in the window's surface and turns the desktop's events into device events.
+// The real window, as the host sees it: the window module (sdl_window.cpp,
+// loaded by window_loader.cpp) shows the frame in the window's surface and
+// turns the desktop's events into device events.
 #pragma once
 #include <cstdint>
 #include <vector>

@@ -91,11 +91,15 @@ void WriteTrace(Program& p, const char* kind, const std::string& text) {
 
 }  // namespace
 
-void DrawScreen(Program& p) {
+void PrepareScreen(Program& p) {
   ClearDevice(p.gfx);
   MakeImages(p);
   ClearDevice(p.gfx);
   ComputeLayout(p);
+}
+
+void DrawScreen(Program& p) {
+  PrepareScreen(p);
   const ScreenPoint o = p.layout.CanvasOrigin;
   OutTextXY(p.gfx, o.x, 5, "PLOTIX - HP48SX Graphics Generator");
   OutTextXY(p.gfx, o.x, 15, std::string("         Version ") + Version);

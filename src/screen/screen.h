@@ -9,6 +9,9 @@
 namespace plotix {
 
 // screen.cpp
+// The screen images (cursor, pixel block, lamp) and the layout, on a blank
+// screen: what DrawScreen does first, and all that --render needs.
+void PrepareScreen(Program& p);
 void DrawScreen(Program& p);
 void PressButton(Program& p, Column column, int16_t offset);
 void ReleaseButton(Program& p, Column column, int16_t offset);

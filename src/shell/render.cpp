@@ -9,6 +9,7 @@
 #include "files/files.h"
 #include "platform/files_io.h"
 #include "platform/host.h"
+#include "platform/png.h"
 #include "screen/cursor.h"
 #include "shell/startup.h"
 
@@ -50,13 +51,17 @@ int RenderMain(int argc, char** argv) {
 
   Host host;
   std::string error;
-  // With a mouse, so no "Mouse Driver not Found" and pause on the console.
-  auto started = StartHeadlessProgram(host, RenderDriver, /*mouse=*/true, error);
+  // With a mouse, so no "Mouse Driver not Found" and pause on the console;
+  // only the Canvas is drawn.
+  auto started = StartHeadlessProgram(host, RenderDriver, /*mouse=*/true, error, StartScreen::ImagesOnly);
   if (!started) return Fail(1, error);
   Program& p = *started;
   ReadDrawing(p, *in);
+  // RedrawAll takes the cursor off the Canvas and puts it back: here its
+  // first toggle draws it and the Canvas is cleared over it, so one toggle
+  // after leaves the picture without the cursor.
   RedrawAll(p);
-  ToggleCursor(p);  // the picture without the cursor
+  ToggleCursor(p);
   auto rgb = FrameRgb(p.gfx, p.layout.CanvasOrigin.x, p.layout.CanvasOrigin.y, CanvasScreenWidth,
                       CanvasScreenHeight, scale);
   if (!WritePngRgb(out, CanvasScreenWidth * scale, CanvasScreenHeight * scale, rgb))

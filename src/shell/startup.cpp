@@ -90,7 +90,8 @@ int RunProgram(Program& p) {
 
 }  // namespace
 
-std::unique_ptr<Program> StartHeadlessProgram(Host& host, int16_t driver, bool mouse, std::string& error) {
+std::unique_ptr<Program> StartHeadlessProgram(Host& host, int16_t driver, bool mouse, std::string& error,
+                                              StartScreen screen) {
   HostOptions options;
   options.headless = true;
   options.noMouse = !mouse;
@@ -98,14 +99,14 @@ std::unique_ptr<Program> StartHeadlessProgram(Host& host, int16_t driver, bool m
   auto p = std::make_unique<Program>(host);
   p->settings.GraphDriver = driver;
   p->settings.GraphMode = ModeForDriver(driver);
-  if (StartProgram(*p) != 0) {
+  if (StartProgram(*p, screen) != 0) {
     error = "graphics did not start";
     return nullptr;
   }
   return p;
 }
 
-int StartProgram(Program& p) {
+int StartProgram(Program& p, StartScreen screen) {
   if (RegisterBGIfont(p.gfx) < 0) WriteConsoleLine("font error");
   InitGraph(p.gfx, p.settings.GraphDriver, p.settings.GraphMode, p.settings.BgiPath);
   if (int result = GraphResult(p.gfx); result != 0) {
@@ -120,7 +121,8 @@ int StartProgram(Program& p) {
   }
   p.flags.MonoDisplay = GetDriverName(p.gfx).find("CGA") != std::string::npos;
   HeapSetReserve(p.heap, HeapReserveSize);
-  DrawScreen(p);
+  if (screen == StartScreen::Whole) DrawScreen(p);
+  else PrepareScreen(p);
   InitLists(p);
   p.flags.QuitRequested = false;
   p.FileName.clear();

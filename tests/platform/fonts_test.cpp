@@ -41,6 +41,17 @@ Box InkBox(const Graphics& g) {
   return b;
 }
 
+// The advance from one character to the next: where a glyph's ink starts
+// after a space, less where it starts alone.
+int Pitch(const Graphics& g, char c) {
+  Graphics alone = g, after = g;
+  ClearDevice(alone);
+  ClearDevice(after);
+  OutTextXY(alone, 100, 50, std::string(1, c));
+  OutTextXY(after, 100, 50, std::string(" ") + c);
+  return InkBox(after).x1 - InkBox(alone).x1;
+}
+
 TEST(BitmapFont, EveryPrintableGlyphIsDrawnAndDistinct) {
   std::set<std::vector<uint8_t>> seen;
   for (int c = 33; c <= 126; ++c) {
@@ -66,8 +77,7 @@ TEST(BitmapFont, TextIsPlacedByItsTopLeftAndScaledBySize) {
   EXPECT_EQ(b.x1, 40);
   EXPECT_LT(b.x2, 40 + 16);
   EXPECT_LT(b.y2, 30 + 8);
-  EXPECT_EQ(TextWidth(g, "HI"), 16);
-  EXPECT_EQ(TextHeight(g, "HI"), 8);
+  EXPECT_EQ(Pitch(g, 'H'), 8);
 
   Graphics big = Ega();
   SetTextStyle(big, DefaultFont, 0, 2);
@@ -76,7 +86,7 @@ TEST(BitmapFont, TextIsPlacedByItsTopLeftAndScaledBySize) {
   EXPECT_EQ(bb.x1, 40);
   EXPECT_EQ(bb.y1, 30);
   EXPECT_EQ(bb.x2 - 40 + 1, 2 * (b.x2 - 40 + 1));
-  EXPECT_EQ(TextWidth(big, "HI"), 32);
+  EXPECT_EQ(Pitch(big, 'H'), 16);
 }
 
 // The stroked font at the three note styles covers about the calculator's
@@ -97,8 +107,7 @@ TEST(StrokedFont, NoteStylesCoverTheCalculatorCells) {
     Graphics g = Ega();
     SetTextStyle(g, SmallFont, 0, c.size);
     if (c.mx) SetUserCharSize(g, c.mx, c.dx, c.my, c.dy);
-    EXPECT_EQ(TextWidth(g, "ABCDE"), 5 * c.width);
-    EXPECT_EQ(TextHeight(g, "ABCDE"), c.height);
+    EXPECT_EQ(Pitch(g, 'A'), c.width);
     // Every capital and digit falls inside its cell, its top at the text's y.
     for (char ch : std::string("ABEHMWXZ0123456789")) {
       Graphics s = g;
@@ -118,11 +127,11 @@ TEST(StrokedFont, NonZeroSizeClearsTheUserSize) {
   Graphics g = Ega();
   SetTextStyle(g, SmallFont, 0, 7);
   SetUserCharSize(g, 13, 6, 9, 4);
-  EXPECT_EQ(TextHeight(g, "A"), 20);
+  EXPECT_EQ(Pitch(g, 'A'), 12);
   SetTextStyle(g, SmallFont, 0, 5);
-  EXPECT_EQ(TextHeight(g, "A"), 12);
-  SetTextStyle(g, DefaultFont, 0, 1);
-  EXPECT_EQ(TextWidth(g, "A"), 8);
+  EXPECT_EQ(Pitch(g, 'A'), 8);
+  SetTextStyle(g, SmallFont, 0, 0);  // size 0: the user size again
+  EXPECT_EQ(Pitch(g, 'A'), 12);
 }
 
 TEST(StrokedFont, EveryPrintableCharacterLeavesInk) {

@@ -1,14 +1,19 @@
 // The graphics device: adapters, colours, exclusive-or figures, viewports,
-// images and flood fill.
+// images, flood fill and the record of what changed.
 #include "platform/graphics.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "support/device_pixels.h"
+
 namespace plotix {
 namespace {
+
+using test::PutPixel;
 
 // A started screen of a settings driver number (no host: nothing is shown).
 Graphics Screen(int16_t driver) {
@@ -54,7 +59,6 @@ TEST(Adapters, EachDriverHasItsModeResolutionColoursAndName) {
     int16_t d = c.driver, m = c.mode;
     InitGraph(g, d, m, "drivers");
     EXPECT_EQ(GraphResult(g), grOk);
-    EXPECT_TRUE(g.active);
     EXPECT_EQ(GetMaxX(g), c.width - 1);
     EXPECT_EQ(GetMaxY(g), c.height - 1);
     EXPECT_EQ(g.highest, c.highest);
@@ -84,7 +88,7 @@ TEST(Adapters, UnknownDriverOrModeFailsWithMinus4AndResultIsReadOnce) {
     InitGraph(g, d, m, "");
     EXPECT_EQ(GraphResult(g), grInvalidDriver) << driver << "," << mode;
     EXPECT_EQ(GraphResult(g), grOk);
-    EXPECT_FALSE(g.active);
+    EXPECT_EQ(g.width, 0);
   }
 }
 
@@ -94,16 +98,13 @@ TEST(Defaults, RestoredBySetGraphModeWithAClearedScreen) {
   EXPECT_EQ(g.writeMode, CopyPut);
   EXPECT_EQ(g.fillPattern, 1);
   EXPECT_EQ(g.fillColour, 15);
-  EXPECT_EQ(TextWidth(g, "abc"), 24);
-  SetColor(g, 2);
+  g.colour = 2;
   SetWriteMode(g, XorPut);
   SetViewPort(g, 10, 10, 20, 20, false);
   SetTextStyle(g, SmallFont, 0, 7);
   Line(g, 0, 0, 5, 5);
   RestoreCrtMode(g);
-  EXPECT_FALSE(g.active);
   SetGraphMode(g, 1);
-  EXPECT_TRUE(g.active);
   EXPECT_EQ(CountNonZero(g), 0);
   EXPECT_EQ(g.colour, 15);
   EXPECT_EQ(g.writeMode, CopyPut);
@@ -116,8 +117,6 @@ TEST(Defaults, RestoredBySetGraphModeWithAClearedScreen) {
 
 TEST(Colours, NumbersAboveTheHighestAreMasked) {
   Graphics g = Screen(3);
-  SetColor(g, 17);
-  EXPECT_EQ(g.colour, 1);
   PutPixel(g, 0, 0, 0x1F);
   EXPECT_EQ(GetPixel(g, 0, 0), 15);
   Graphics cga = Screen(1);
@@ -372,6 +371,104 @@ TEST(Generation, CountsOnlyRealChanges) {
   EXPECT_EQ(g.generation, start + 1);
   Rectangle(g, 0, 0, 50, 50);
   EXPECT_EQ(g.generation, start + 2);
+}
+
+// The box of the pixels that differ between the frame and an earlier copy.
+DirtyBox ChangedBetween(const Graphics& g, const std::vector<uint8_t>& before) {
+  DirtyBox b{g.width, g.height, -1, -1};
+  for (int y = 0; y < g.height; ++y)
+    for (int x = 0; x < g.width; ++x)
+      if (g.frame[static_cast<std::size_t>(y * g.width + x)] != before[static_cast<std::size_t>(y * g.width + x)]) {
+        b.x1 = std::min(b.x1, x);
+        b.y1 = std::min(b.y1, y);
+        b.x2 = std::max(b.x2, x);
+        b.y2 = std::max(b.y2, y);
+      }
+  return b.Empty() ? DirtyBox{} : b;
+}
+
+// Every write path (the fast ones for wholly visible lines, glyphs and
+// blocks, and the clipped ones), in three viewports, on a screen that
+// already shows some of what is written: the box is exactly the pixels that
+// changed, and the generation moves exactly when one did.
+TEST(DirtyBox, CoversExactlyThePixelsEachOperationChanged) {
+  struct Op {
+    const char* name;
+    std::function<void(Graphics&)> run;
+    std::function<void(Graphics&)> setup = [](Graphics&) {};  // before the box is taken
+  };
+  const Image block{2, 2, {15, 15, 15, 15}};
+  const Image wide{3, 2, {15, 0, 7, 7, 15, 0}};
+  const std::vector<ScreenPoint> blocks = {{10, 10}, {11, 13}, {40, 2}, {-1, 5}, {630, 470}, {600, 100}};
+  const Op ops[] = {
+      {"line", [](Graphics& g) { Line(g, 3, 4, 60, 30); }},
+      {"steep line off the screen", [](Graphics& g) { Line(g, 20, -40, 25, 90); }},
+      {"xor line", [](Graphics& g) { SetWriteMode(g, XorPut); Line(g, 50, 5, 5, 50); }},
+      {"line on itself", [](Graphics& g) { Line(g, 3, 4, 60, 30); Line(g, 3, 4, 60, 30); }},
+      {"xor rectangle", [](Graphics& g) { SetWriteMode(g, XorPut); Rectangle(g, 5, 6, 70, 40); }},
+      {"block", [&](Graphics& g) { PutImage(g, 21, 7, block, CopyPut); }},
+      {"blocks batched", [&](Graphics& g) { PutImageAt(g, block, CopyPut, blocks.data(), blocks.size()); }},
+      {"xor blocks", [&](Graphics& g) { PutImageAt(g, block, XorPut, blocks.data(), blocks.size()); }},
+      {"block half there", [&](Graphics& g) { PutImage(g, 21, 7, block, CopyPut); },
+       [](Graphics& g) { PutPixel(g, 21, 7, 15); PutPixel(g, 21, 8, 15); }},
+      {"block bottom there", [&](Graphics& g) { PutImage(g, 21, 7, block, CopyPut); },
+       [](Graphics& g) { PutPixel(g, 21, 8, 15); PutPixel(g, 22, 8, 15); }},
+      {"wide image", [&](Graphics& g) { PutImage(g, 30, 20, wide, CopyPut); }},
+      {"image with blank edges", [](Graphics& g) { PutImage(g, 30, 20, Image{3, 2, {0, 15, 0, 0, 15, 0}}, CopyPut); },
+       [](Graphics& g) { ClearDevice(g); }},
+      {"wide image across the edge", [&](Graphics& g) { PutImage(g, -1, 3, wide, NotPut); }},
+      {"bitmap text", [](Graphics& g) { OutTextXY(g, 4, 8, "Ag"); }},
+      {"stroked text", [](Graphics& g) { SetTextStyle(g, SmallFont, 0, 5); OutTextXY(g, 12, 6, "W9q"); }},
+      {"stroked text again", [](Graphics& g) { OutTextXY(g, 12, 6, "W9q"); },
+       [](Graphics& g) { SetTextStyle(g, SmallFont, 0, 5); OutTextXY(g, 12, 6, "W9q"); }},
+      {"stroked text cut", [](Graphics& g) { SetTextStyle(g, SmallFont, 0, 7); OutTextXY(g, -6, -4, "MA"); }},
+      {"flood fill", [](Graphics& g) { Rectangle(g, 2, 2, 30, 20); SetFillStyle(g, 1, 2); FloodFill(g, 5, 5, 15); }},
+      {"clear viewport", [](Graphics& g) { ClearViewPort(g); }},
+      {"clear device", [](Graphics& g) { ClearDevice(g); }},
+  };
+  const ViewPort views[] = {{0, 0, 639, 479, true}, {100, 60, 150, 90, true}, {600, 440, 639, 479, false}};
+  for (const ViewPort& v : views)
+    for (const Op& op : ops) {
+      SCOPED_TRACE(std::string(op.name) + " in the viewport at " + std::to_string(v.x1));
+      Graphics g = Screen(9);
+      for (std::size_t i = 0; i < g.frame.size(); ++i) g.frame[i] = i % 7 == 0 ? 15 : 0;
+      SetViewPort(g, v.x1, v.y1, v.x2, v.y2, v.clip);
+      op.setup(g);
+      TakeDirtyBox(g);
+      const std::vector<uint8_t> before = g.frame;
+      const uint64_t generation = g.generation;
+      op.run(g);
+      const DirtyBox box = TakeDirtyBox(g);
+      const DirtyBox expected = ChangedBetween(g, before);
+      EXPECT_EQ(box, expected) << box.x1 << "," << box.y1 << " " << box.x2 << "," << box.y2 << " instead of "
+                               << expected.x1 << "," << expected.y1 << " " << expected.x2 << "," << expected.y2;
+      EXPECT_EQ(g.generation != generation, !expected.Empty());
+      EXPECT_TRUE(TakeDirtyBox(g).Empty()) << "taking the box empties it";
+    }
+}
+
+TEST(DirtyBox, GathersEveryChangeUntilTakenAndAModeChangeIsTheWholeScreen) {
+  Graphics g;
+  int16_t d = 3, m = 1;
+  InitGraph(g, d, m, "");
+  EXPECT_EQ(TakeDirtyBox(g), (DirtyBox{0, 0, 639, 349}));
+  Line(g, 10, 20, 12, 20);
+  PutPixel(g, 300, 5, 15);
+  PutPixel(g, 300, 5, 15);  // no change, nothing added
+  EXPECT_EQ(TakeDirtyBox(g), (DirtyBox{10, 5, 300, 20}));
+  Line(g, 10, 20, 12, 20);  // already there
+  EXPECT_TRUE(TakeDirtyBox(g).Empty());
+  ClearViewPort(g);
+  EXPECT_EQ(TakeDirtyBox(g), (DirtyBox{10, 5, 300, 20}));
+  ClearDevice(g);  // already blank
+  EXPECT_TRUE(TakeDirtyBox(g).Empty());
+  RestoreCrtMode(g);
+  SetGraphMode(g, 1);
+  EXPECT_EQ(TakeDirtyBox(g), (DirtyBox{0, 0, 639, 349}));
+  Graphics failed;
+  int16_t bad = 3, badMode = 7;
+  InitGraph(failed, bad, badMode, "");
+  EXPECT_TRUE(TakeDirtyBox(failed).Empty());
 }
 
 // The button lamp as the screen builder makes it: an outline in the drawing

@@ -1,0 +1,42 @@
+#!/bin/bash
+# The window's libraries are loaded only when a window opens: the program
+# links no SDL, --render and --headless load none, and a program whose window
+# module is missing or broken fails to start a window as without a display.
+set -u
+exe=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail=0
+say() { echo "FAIL: $*"; fail=1; }
+
+[ -f "$(dirname "$exe")/plotix-window.so" ] || say "no plotix-window.so beside the program"
+if ldd "$exe" | grep -q 'libSDL2'; then say "the program links SDL2"; fi
+
+cd "$work" || exit 1
+printf '0\n/bin/sh\n/bin/true\n\n' >PLOTIX.opt
+printf 'key d\n' >script.txt
+printf '%%%%HP: T(3)A(R)F(.);\n\xab ERASE { # 0d # 0d } PVIEW\n{ # 5d # 6d } PIXON\n\xbb\n' >drawing.hp
+loaded() {  # the libraries the dynamic loader initialised for a run
+  LD_DEBUG=libs "$@" 2>&1 >/dev/null | grep 'calling init' | awk '{ print $NF }'
+}
+libs=$(loaded "$exe" --render drawing.hp out.png)
+[ -s out.png ] || say "--render wrote no picture"
+if echo "$libs" | grep -q 'SDL'; then say "--render loaded SDL: $libs"; fi
+libs=$(loaded "$exe" --headless --replay script.txt)
+if echo "$libs" | grep -q 'SDL'; then say "--headless loaded SDL: $libs"; fi
+
+# A window wanted, but no module beside the program nor where it is installed.
+mkdir -p alone/bin
+cp "$exe" alone/bin/plotix
+no_window() {  # PROGRAM: runs it as if a display were there; checks it gives up
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" DISPLAY=:99 \
+    timeout 60 "$1" </dev/null >out.txt 2>err.txt
+  local rc=$?
+  [ "$rc" -eq 1 ] || say "$2: exit code $rc, expected 1"
+  grep -qx 'Program requires a graphics display. -2' err.txt || { say "$2: no graphics error line"; cat err.txt; }
+  grep -q '^plotix: no window module: ' err.txt || { say "$2: the missing module is not named"; cat err.txt; }
+}
+no_window alone/bin/plotix "missing module"
+: >alone/bin/plotix-window.so  # not a module at all
+no_window alone/bin/plotix "broken module"
+exit "$fail"
