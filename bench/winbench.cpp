@@ -218,8 +218,12 @@ int main(int argc, char** argv) {
   tWindow = NowMs() - t0;
   b.damage = XDamageCreate(b.dpy, b.win, XDamageReportNonEmpty);
   XSync(b.dpy, False);
-  while (NowMs() - t0 < 10000 && !HasInk(b)) WaitDamage(b, 5);
-  tFrame = NowMs() - t0;
+  // The time a frame arrived, not when it was read back and found inked.
+  double arrived = NowMs();
+  while (NowMs() - t0 < 10000 && !HasInk(b)) {
+    if (WaitDamage(b, 5)) arrived = NowMs();
+  }
+  tFrame = arrived - t0;
   Window child;
   XTranslateCoordinates(b.dpy, b.win, DefaultRootWindow(b.dpy), 0, 0, &b.x, &b.y, &child);
   // Put the pointer over the window's centre, and let start-up settle.

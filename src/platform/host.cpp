@@ -64,7 +64,9 @@ bool HostOpenDisplay(Host& h, Graphics& g) {
   if (h.options.headless) return true;
   if (h.window) return true;
   if (!WindowOpen(h, g)) return false;
-  PresentWhole(h, g);
+  // Nothing is shown yet: the first look shows the whole frame, by then the
+  // program's first screen rather than the cleared one.
+  h.presentation.shown.clear();
   return true;
 }
 

@@ -26,8 +26,12 @@ namespace plotix::sdl {
 struct Window {
   SDL_Window* window = nullptr;
   int width = 0, height = 0;       // framebuffer size
+  int areaW = 0, areaH = 0;        // the window's size as of the event being translated
+  bool pointerUnsure = false;      // the last pointer position SDL gave may be stale
   bool lastKeyAlt = false;         // the last key went down with Alt held
-  int xFd = -1;                    // the X connection, waited on for events (-1: not X11)
+  Display* xDisplay = nullptr;     // the X connection (null: another video driver)...
+  ::Window xWindow = 0;            // ...and the window on it
+  int xFd = -1;                    // the connection's socket, waited on for events
   uint8_t paletteOf = 0;           // the mode (highest colour) the palette was made for
   bool paletteMade = false;
   uint32_t palette[256] = {};      // colour numbers as the surface's pixels
@@ -102,10 +106,20 @@ SDL_Rect DrawBox(Window& w, SDL_Surface* s, const Placement& at, const FrameBox&
       continue;
     }
     const uint8_t* src = w.shown.data() + static_cast<std::size_t>(fy) * w.width;
-    for (int x = left; x < right; ++x) {
-      const uint32_t px = w.palette[src[(x - at.x) / k]];
-      if (bpp == 4) reinterpret_cast<uint32_t*>(row)[x] = px;
-      else std::memcpy(row + x * bpp, &px, static_cast<std::size_t>(bpp));  // little-endian low bytes
+    if (bpp == 4) {
+      // Whole blocks from the first framebuffer column on, each k pixels.
+      auto* out = reinterpret_cast<uint32_t*>(row);
+      int x = left;
+      for (int fx = (left - at.x) / k; x < right; ++fx) {
+        const uint32_t px = w.palette[src[fx]];
+        const int end = std::min(right, at.x + (fx + 1) * k);
+        for (; x < end; ++x) out[x] = px;
+      }
+    } else {
+      for (int x = left; x < right; ++x) {
+        const uint32_t px = w.palette[src[(x - at.x) / k]];
+        std::memcpy(row + x * bpp, &px, static_cast<std::size_t>(bpp));  // little-endian low bytes
+      }
     }
   }
   return SDL_Rect{left, top, right - left, bottom - top};
@@ -133,14 +147,28 @@ void Paint(Window& w, const std::vector<FrameBox>& boxes, bool whole) {
 }
 
 // The pointer's window position as a framebuffer pixel, rounded down (also
-// left of or above the picture).
+// left of or above the picture). The size is the one the window had when the
+// event was made: a motion queued before a resize was measured before it.
 void ToFrame(const Window& w, int wx, int wy, int& fx, int& fy) {
-  int ww = 0, wh = 0;
-  SDL_GetWindowSize(w.window, &ww, &wh);
-  const Placement at = PlaceFrame(w, ww, wh);
+  const Placement at = PlaceFrame(w, w.areaW, w.areaH);
   const auto down = [](int v, int k) { return v >= 0 ? v / k : -((-v + k - 1) / k); };
   fx = down(wx - at.x, at.scale);
   fy = down(wy - at.y, at.scale);
+}
+
+// Where the pointer is now, asked of the X server, when it is over the window
+// (SDL's own idea of it may be stale).
+void AddPointerNow(Window& w, std::vector<DeviceEvent>& out) {
+  if (!w.xDisplay) return;
+  ::Window root = 0, child = 0;
+  int rx = 0, ry = 0, x = 0, y = 0;
+  unsigned mask = 0;
+  if (!XQueryPointer(w.xDisplay, w.xWindow, &root, &child, &rx, &ry, &x, &y, &mask)) return;
+  if (x < 0 || y < 0 || x >= w.areaW || y >= w.areaH) return;
+  DeviceEvent d;
+  d.kind = DeviceEvent::Motion;
+  ToFrame(w, x, y, d.x, d.y);
+  out.push_back(d);
 }
 
 void ToggleFullScreen(Window& w) {
@@ -218,8 +246,16 @@ void Translate(Window& w, const SDL_Event& ev, std::vector<DeviceEvent>& out) {
           d.kind = DeviceEvent::Close;
           out.push_back(d);
           break;
-        case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          w.areaW = ev.window.data1;
+          w.areaH = ev.window.data2;
+          w.pointerUnsure = true;
+          Paint(w, {}, true);
+          break;
+        case SDL_WINDOWEVENT_MOVED:
+          w.pointerUnsure = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
           Paint(w, {}, true);  // the shown frame again; the desktop asked for it
           break;
         case SDL_WINDOWEVENT_LEAVE:
@@ -247,6 +283,12 @@ void Translate(Window& w, const SDL_Event& ev, std::vector<DeviceEvent>& out) {
       break;
     case SDL_MOUSEMOTION:
       if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+      if (ev.motion.xrel == 0 && ev.motion.yrel == 0) {
+        // SDL repeats its last position when the focus or the window's place
+        // changes, though the pointer now lies elsewhere in the window.
+        w.pointerUnsure = true;
+        break;
+      }
       d.kind = DeviceEvent::Motion;
       ToFrame(w, ev.motion.x, ev.motion.y, d.x, d.y);
       out.push_back(d);
@@ -284,11 +326,13 @@ std::string VideoDrivers() {
 
 extern "C" void DropSdlLog(void*, int, SDL_LogPriority, const char*) {}
 
-int XConnection(SDL_Window* window) {
+void FindXConnection(Window& w) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
-  return ConnectionNumber(info.info.x11.display);
+  if (!SDL_GetWindowWMInfo(w.window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  w.xDisplay = info.info.x11.display;
+  w.xWindow = info.info.x11.window;
+  w.xFd = ConnectionNumber(w.xDisplay);
 }
 
 }  // namespace
@@ -318,8 +362,9 @@ Window* WindowOpen(const Graphics& g) {
   if (!w->window) return nullptr;  // the destructor shuts the video subsystem again
   // Never smaller than the screen at scale 1, so the scale stays whole.
   SDL_SetWindowMinimumSize(w->window, g.width, g.height);
+  SDL_GetWindowSize(w->window, &w->areaW, &w->areaH);
   if (!SDL_GetWindowSurface(w->window)) return nullptr;
-  w->xFd = XConnection(w->window);
+  FindXConnection(*w);
   SDL_ShowCursor(SDL_DISABLE);  // the program draws its own cursor
   SDL_StartTextInput();
   return w.release();
@@ -370,6 +415,10 @@ void WindowPoll(Window& w, int waitMs, std::vector<DeviceEvent>& out) {
     }
   }
   while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Translate(w, ev, out);
+  if (w.pointerUnsure) {
+    w.pointerUnsure = false;
+    AddPointerNow(w, out);
+  }
 }
 
 void WindowWarpPointer(Window& w, int x, int y) {

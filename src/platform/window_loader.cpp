@@ -51,7 +51,7 @@ const PlotixWindowModule* LoadWindowModule() {
   for (const std::string& path :
        {folder + "/" + ModuleFile, folder + "/" + PLOTIX_WINDOW_MODULE_DIR + "/" + ModuleFile}) {
     if (access(path.c_str(), F_OK) != 0) continue;
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (!handle) {
       error = dlerror();
       continue;
