@@ -11,6 +11,9 @@ printf '0\n/bin/sh\n/bin/true\n\n' >PLOTIX.opt
 fail=0
 # No display named at all; a Wayland name without its runtime folder; an X
 # display that is not there.
+# In sanitizer builds: D-Bus, loaded by SDL, keeps small allocations to the
+# end; they are not the program's leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 for setting in "" "WAYLAND_DISPLAY=wayland-0" "DISPLAY=:97"; do
   env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER $setting \
     timeout 60 "$exe" </dev/null >out.txt 2>err.txt
