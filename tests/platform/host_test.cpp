@@ -295,3 +295,58 @@ TEST(HostRecordRun, ARecordedSessionReplaysToTheSameScreen) {
 
 }  // namespace
 }  // namespace plotix::test
+
+namespace plotix {
+namespace {
+
+// Only rows that differ are sent, each band with the columns that changed;
+// bands a few rows apart go as one.
+TEST(HostPresent, ChangedBandsHoldEveryDifferenceAndNothingOutsideTheBox) {
+  const int w = 10, h = 20;
+  std::vector<uint8_t> shown(w * h, 0), frame(w * h, 0);
+  frame[2 * w + 3] = 1;   // row 2, column 3
+  frame[4 * w + 7] = 1;   // row 4, column 7: joined with row 2
+  frame[15 * w + 1] = 1;  // row 15: a band of its own
+  frame[18 * w + 9] = 1;  // outside the box looked at
+  const auto bands = ChangedBands(frame, shown, w, FrameBox{0, 0, 9, 16});
+  ASSERT_EQ(bands.size(), 2u);
+  EXPECT_EQ(std::make_tuple(bands[0].x1, bands[0].y1, bands[0].x2, bands[0].y2), std::make_tuple(3, 2, 7, 4));
+  EXPECT_EQ(std::make_tuple(bands[1].x1, bands[1].y1, bands[1].x2, bands[1].y2), std::make_tuple(1, 15, 1, 15));
+  EXPECT_TRUE(ChangedBands(shown, shown, w, FrameBox{0, 0, 9, 19}).empty());
+  EXPECT_TRUE(ChangedBands(frame, shown, w, FrameBox{}).empty());
+}
+
+// How long the keyboard poll waits: for input when nothing is due, to the
+// next frame when a change or a figure waits, a short pass in the arc entry
+// (a pass that reads the mouse but not its right button).
+TEST(HostPresent, TheKeyboardPollWaitsForInputUnlessSomethingIsDue) {
+  Host h;
+  Graphics g;
+  const auto mainLoopPass = [&] {
+    int16_t dx = 0, dy = 0;
+    HostMouseMotion(h, g, dx, dy);
+    HostMousePresses(h, g, 0);
+    HostMousePresses(h, g, 1);
+    return PollWaitMs(h, true);
+  };
+  h.presentation.lastChangeMs = -1000000;
+  EXPECT_LT(mainLoopPass(), 0);  // idle: blocks
+  const int64_t now = MonotonicMs();
+  h.presentation.lastPresentMs = now;
+  h.presentation.pending = {FrameBox{0, 0, 1, 1}};
+  const int wait = mainLoopPass();
+  EXPECT_GE(wait, 0);
+  EXPECT_LE(wait, 16);  // the next frame
+  h.presentation.pending.clear();
+  h.presentation.figureWaiting = true;
+  EXPECT_GE(mainLoopPass(), 0);
+  h.presentation.figureWaiting = false;
+  int16_t dx = 0, dy = 0;
+  HostMouseMotion(h, g, dx, dy);  // the arc entry's pass: no right button
+  HostMousePresses(h, g, 0);
+  EXPECT_EQ(PollWaitMs(h, true), 1);
+  EXPECT_LT(PollWaitMs(h, false), 0);  // a blocking read counts no passes
+}
+
+}  // namespace
+}  // namespace plotix
