@@ -20,11 +20,11 @@ namespace plotix::bench {
 namespace {
 
 int Fill(const std::string& out) {
-  BenchProgram b;
+  test::TestProgram b(3, "", /*mouse=*/false);
   Program& p = b.p();
   Counts c = FillHeap(p);
   p.FileName = out;
-  b.Input("key Enter\n");
+  b.Script("key Enter\n");
   SaveCommand(p);
   if (p.texts.MessageText != "Save Complete") {
     std::cerr << "plotix_benchdata: " << p.texts.MessageText << "\n";
@@ -55,7 +55,7 @@ int Mvg(const std::string& drawing, const std::string& out) {
     std::cerr << "plotix_benchdata: cannot read " << drawing << "\n";
     return 2;
   }
-  BenchProgram b;
+  test::TestProgram b(3, "", /*mouse=*/false);
   Program& p = b.p();
   ReadDrawing(p, in);
   std::ofstream mvg(out, std::ios::binary);

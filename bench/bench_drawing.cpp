@@ -1,31 +1,12 @@
+// A drawing that fills the heap, made the same way for every benchmark.
 #include "bench_drawing.h"
 
 #include <cstdint>
-#include <stdexcept>
 
 #include "drawing/append.h"
 #include "state/store.h"
-#include "platform/replay.h"
-#include "shell/startup.h"
 
 namespace plotix::bench {
-
-BenchProgram::BenchProgram() {
-  std::string error;
-  program = StartHeadlessProgram(host, 3, /*mouse=*/false, error);
-  if (!program) throw std::runtime_error(error);
-}
-
-void BenchProgram::Input(const std::string& script) {
-  auto replay = std::make_unique<Replay>();
-  std::string error;
-  if (!ParseReplay(script, *replay, error)) throw std::runtime_error("script: " + error);
-  host.replay = std::move(replay);
-}
-
-void BenchProgram::Rewind() {
-  if (host.replay) host.replay->next = 0;
-}
 
 Counts FillHeap(Program& p) {
   uint32_t seed = 12345;
@@ -42,7 +23,11 @@ Counts FillHeap(Program& p) {
     ++c.lines;
     int16_t r = static_cast<int16_t>(3 + next(25));
     double start = next(628) / 100.0;  // spans of up to a full circle, as a user enters them
-    if (!AppendArc(p, {{next(131), next(63)}, r, start, start + 0.5 + next(578) / 100.0})) break;
+    // The span is drawn before the centre: the order in which this drawing
+    // was first made, so that its figures stay comparable.
+    const double end = start + 0.5 + next(578) / 100.0;
+    const CalcPoint centre{next(131), next(63)};
+    if (!AppendArc(p, {centre, r, start, end})) break;
     ++c.arcs;
     if (!AppendNote(p, {a, static_cast<int16_t>(1 + next(3)), "NOTE"})) break;
     ++c.notes;

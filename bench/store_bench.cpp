@@ -41,7 +41,7 @@ void CountObjects(benchmark::State& state, const Counts& c) {
 }
 
 void BM_RedrawAllFullHeap(benchmark::State& state) {
-  BenchProgram b;
+  test::TestProgram b(3, "", /*mouse=*/false);
   Program& p = b.p();
   Counts c = FillHeap(p);
   for (auto _ : state) RedrawAll(p);
@@ -54,11 +54,11 @@ BENCHMARK(BM_RedrawAllFullHeap)->Unit(benchmark::kMicrosecond);
 // name, Enter takes it.
 void BM_SaveCommandFullHeap(benchmark::State& state) {
   Scratch scratch;
-  BenchProgram b;
+  test::TestProgram b(3, "", /*mouse=*/false);
   Program& p = b.p();
   Counts c = FillHeap(p);
   p.FileName = (scratch.dir / "full.hp").string();
-  b.Input("key Enter\n");
+  b.Script("key Enter\n");
   SaveCommand(p);
   for (auto _ : state) {
     b.Rewind();
@@ -72,7 +72,7 @@ BENCHMARK(BM_SaveCommandFullHeap)->Unit(benchmark::kMicrosecond);
 
 // The file text alone, without the prompt and the file system.
 void BM_DrawingFileTextFullHeap(benchmark::State& state) {
-  BenchProgram b;
+  test::TestProgram b(3, "", /*mouse=*/false);
   Program& p = b.p();
   FillHeap(p);
   for (auto _ : state) benchmark::DoNotOptimize(DrawingFileText(p));
@@ -83,7 +83,7 @@ BENCHMARK(BM_DrawingFileTextFullHeap)->Unit(benchmark::kMicrosecond);
 // the clearing confirmed; reading fills the heap again and goes on to the end.
 void BM_GetCommandFullHeap(benchmark::State& state) {
   Scratch scratch;
-  BenchProgram b;
+  test::TestProgram b(3, "", /*mouse=*/false);
   Program& p = b.p();
   Counts c = FillHeap(p);
   const std::string name = (scratch.dir / "full.hp").string();
@@ -92,7 +92,7 @@ void BM_GetCommandFullHeap(benchmark::State& state) {
     out << DrawingFileText(p);
   }
   p.FileName = name;
-  b.Input("key Enter\ntext y\nkey Enter\n");
+  b.Script("key Enter\ntext y\nkey Enter\n");
   for (auto _ : state) {
     b.Rewind();
     GetCommand(p);
@@ -105,7 +105,7 @@ BENCHMARK(BM_GetCommandFullHeap)->Unit(benchmark::kMicrosecond);
 // One dot appended (and taken off again) with the heap nearly full: the
 // walk to the sentinel over every dot and the heap booking.
 void BM_AppendDotFullHeap(benchmark::State& state) {
-  BenchProgram b;
+  test::TestProgram b(3, "", /*mouse=*/false);
   Program& p = b.p();
   FillHeap(p);
   // The heap is full: give the append room by holding back 512 bytes less.

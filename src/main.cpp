@@ -1,3 +1,4 @@
+// The editor's entry point.
 #include "shell/startup.h"
 
 int main(int argc, char** argv) { return plotix::PlotixMain(argc, argv); }

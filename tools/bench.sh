@@ -5,8 +5,10 @@
 #     and resident memory, beside a minimal SDL2 program (bench/idle.sh);
 #   - RedrawAll, GetCommand and SaveCommand on a drawing that fills the heap
 #     (bench/store_bench.cpp), beside cp of the saved file;
-#   - plotix --render of that drawing beside ImageMagick drawing the same
-#     primitives from an MVG file (bench/bench_data.cpp).
+#   - plotix --render of that drawing beside a static C program doing the
+#     same work (bench/render_floor.c), whole processes timed by hyperfine
+#     when it is there, and beside ImageMagick drawing the same primitives
+#     from an MVG file (bench/bench_data.cpp).
 # Usage: tools/bench.sh [BUILD_DIR]   (default build-bench)
 # IMAGEMAGICK=/path/to/convert picks the ImageMagick program by hand.
 set -u
@@ -17,7 +19,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 echo "building in $build ..." >&2
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOTIX_BENCH=ON >/dev/null || exit 1
-cmake --build "$build" -j "$jobs" --target plotix minimal_sdl plotix_bench plotix_benchdata >/dev/null || exit 1
+cmake --build "$build" -j "$jobs" --target plotix minimal_sdl plotix_bench plotix_benchdata render_floor >/dev/null || exit 1
 build=$(realpath "$build")
 
 work=$(mktemp -d)
@@ -43,6 +45,16 @@ ms_per_run() {
   for _ in $(seq "$n"); do "$@" >/dev/null 2>&1 || return 1; done
   t1=$(now_ns)
   awk -v d=$((t1 - t0)) -v n="$n" 'BEGIN { printf "%.3f", d / n / 1e6 }'
+}
+# whole_ms N COMMAND...: the median wall time of N runs of a whole process,
+# in ms (hyperfine's, after warm-up runs; without hyperfine the mean).
+whole_ms() {
+  local n=$1
+  shift
+  command -v hyperfine >/dev/null || { ms_per_run "$n" "$@"; return; }
+  hyperfine -N --warmup 3 --runs "$n" --export-json "$work/hyperfine.json" -- "$*" >/dev/null 2>&1 || return 1
+  python3 -c 'import json, sys; print("%.3f" % (json.load(open(sys.argv[1]))["results"][0]["median"] * 1e3))' \
+    "$work/hyperfine.json"
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.3g", a / b; else print "-" }'; }
 row() { printf '%-30s %12s  %-30s %12s %8s  %s\n' "$@"; }
@@ -75,7 +87,9 @@ append=$(bench_ms BM_AppendDotFullHeap)
 cp_ms=$(ms_per_run 200 cp "$work/full.hp" "$work/copy.hp")
 
 echo "rendering ..." >&2
-render=$(ms_per_run 20 "$build/plotix" --render "$work/full.hp" "$work/plotix.png")
+render=$(whole_ms 50 "$build/plotix" --render "$work/full.hp" "$work/plotix.png")
+render_floor=$(whole_ms 50 "$build/bench/render_floor" "$work/full.hp" "$work/floor.png")
+render_verdict=$(awk -v a="$render" -v b="$render_floor" 'BEGIN { print (a <= 1.5 * b ? "< 1.5x: met" : "< 1.5x: MISSED") }')
 magick_all="-"
 magick_notext="-"
 if [ -n "$imagemagick" ]; then
@@ -106,7 +120,10 @@ row "GetCommand, full heap (ms)" "$get" "cp of the file" "$cp_ms" "$(ratio "$get
 row "SaveCommand, full heap (ms)" "$save" "cp of the file" "$cp_ms" "$(ratio "$save" "$cp_ms")" ""
 row "  file text alone (ms)" "$text" "cp of the file" "$cp_ms" "$(ratio "$text" "$cp_ms")" ""
 row "append a dot, full heap (us)" "$(awk -v a="$append" 'BEGIN { printf "%.2f", a * 1000 }')" "" "" "" ""
-row "--render to PNG (ms)" "$render" "ImageMagick, same MVG" "$magick_all" "$(ratio "$render" "$magick_all")" ""
+row "--render to PNG (ms)" "$render" "static C, same work" "$render_floor" "$(ratio "$render" "$render_floor")" \
+  "$render_verdict"
+row "  beside ImageMagick (ms)" "" "ImageMagick, same MVG" "$magick_all" "$(ratio "$render" "$magick_all")" ""
 row "  without the notes (ms)" "" "ImageMagick, no text" "$magick_notext" "$(ratio "$render" "$magick_notext")" ""
 [ -n "$idle" ] || echo "(no window figures: bench/idle.sh needs Xvfb, xdotool and xwd)"
+command -v hyperfine >/dev/null || echo "(no hyperfine: --render timed as a mean of plain runs)"
 [ -n "$imagemagick" ] || echo "(no ImageMagick found: install Debian's imagemagick or set IMAGEMAGICK)"

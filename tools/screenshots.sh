@@ -18,4 +18,13 @@ done
 (cd "$work" && "$exe" --headless --replay house-save.txt >/dev/null 2>&1) || true
 cp "$work/house.48" docs/tour/house.48
 "$exe" --render docs/tour/house.48 "$out/house-render.png" --scale 2
+# One drawing in the editor's view and in the calculator view (F2), and its
+# GROB as the calculator's display shows it.
+cp docs/tour/calculator.48 "$work/"
+printf 'key g\ntext calculator.48\nkey Enter\n' > "$work/calc-get.txt"
+{ cat "$work/calc-get.txt"; printf 'key F2\n'; } > "$work/calc-view.txt"
+(cd "$work" && "$exe" --headless --replay calc-get.txt --screenshot "$out/calculator-editor-view.png" >/dev/null 2>&1) || true
+(cd "$work" && "$exe" --headless --replay calc-view.txt --screenshot "$out/calculator-view.png" >/dev/null 2>&1) || true
+"$exe" --grob docs/tour/calculator.48 "$work/calculator.grob"
+python3 tools/grob2png.py "$work/calculator.grob" "$out/calculator-grob.png" 3
 echo "screenshots written to docs/images"

@@ -2,8 +2,10 @@
 // exclusive-or figures, and the redraw of the whole drawing.
 #include "canvas/raster.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "platform/calc_font.h"
 #include "screen/cursor.h"
 #include "screen/screen.h"
 #include "state/store.h"
@@ -23,7 +25,7 @@ void XorPixel(Program& p, CalcPoint c) { PutPixelImage(p, c, XorPut); }
 // each.
 template <class Walk>
 static void PutFigure(Program& p, bool erase, Walk walk) {
-  std::vector<ScreenPoint>& run = p.images.PixelRun;
+  std::vector<ScreenPoint>& run = p.images.pixelRun;
   run.clear();
   walk([&](CalcPoint c) { run.push_back(ToScreen(p, c)); });
   PutImageAt(p.gfx, p.images.PixelImage, erase ? XorPut : CopyPut, run.data(), run.size());
@@ -39,10 +41,45 @@ void DrawArc(Program& p, const ArcData& arc, bool erase) {
   });
 }
 
-void DrawNote(Program& p, const NoteData& note) {
+static bool OnCanvas(int x, int y) { return x >= 0 && x <= LastColumn && y >= 0 && y <= LastRow; }
+
+// The calculator view: the note's graphics object as ->GROB makes it, its
+// top-left corner at the note's position, each lit pixel a pixel block put
+// as a dot's is; blocks off the Canvas are left out.
+static void DrawCalcNote(Program& p, const NoteData& note) {
+  std::vector<ScreenPoint>& run = p.images.pixelRun;
+  run.clear();
+  ForEachCalcNotePixel(note.Pos.x, note.Pos.y, note.Size, note.Text, [&](int x, int y) {
+    if (OnCanvas(x, y)) run.push_back(ToScreen(p, {static_cast<int16_t>(x), static_cast<int16_t>(y)}));
+  });
+  PutImageAt(p.gfx, p.images.PixelImage, CopyPut, run.data(), run.size());
+}
+
+// REPL replaces the whole rectangle of the note's graphics object, unlit
+// pixels included. The file draws every note before any other object, so on
+// the calculator the rectangle blanks only what earlier notes drew there;
+// RedrawAll, which draws notes first too, blanks it before each note in the
+// calculator view and so shows the calculator's picture (docs/FIDELITY.md,
+// "calculator view").
+static void ClearCalcNoteBox(Program& p, const NoteData& note) {
+  const CalcNoteExtent box = CalcNoteSize(note.Size, note.Text);
+  if (box.width == 0) return;
+  const int x1 = std::max<int>(note.Pos.x, 0), y1 = std::max<int>(note.Pos.y, 0);
+  const int x2 = std::min(note.Pos.x + box.width - 1, int{LastColumn});
+  const int y2 = std::min(note.Pos.y + box.height - 1, int{LastRow});
+  if (x1 > x2 || y1 > y2) return;
+  const ScreenPoint o = p.layout.CanvasOrigin;
+  SetViewPort(p.gfx, o.x + CanvasScale * x1, o.y + CanvasScale * y1, o.x + CanvasScale * (x2 + 1) - 1,
+              o.y + CanvasScale * (y2 + 1) - 1, true);
+  ClearViewPort(p.gfx);
+  SetWholeScreenViewPort(p);
+}
+
+static void DrawStrokedNote(Program& p, const NoteData& note) {
   std::string s = note.Text;
   Graphics& g = p.gfx;
   switch (note.Size) {
+    // Shown in capitals, saved as typed (docs/FIDELITY.md, "size-1 capitals").
     case 1:
       SetTextStyle(g, SmallFont, 0, 5);
       for (char& c : s)
@@ -66,6 +103,11 @@ void DrawNote(Program& p, const NoteData& note) {
   OutTextXY(g, CanvasScale * note.Pos.x, CanvasScale * note.Pos.y - 2, s);
   SetWholeScreenViewPort(p);
   SetTextStyle(g, DefaultFont, 0, 1);
+}
+
+void DrawNote(Program& p, const NoteData& note) {
+  if (p.flags.calculatorView) DrawCalcNote(p, note);
+  else DrawStrokedNote(p, note);
 }
 
 template <class Figure>
@@ -102,7 +144,10 @@ void RedrawAll(Program& p) {
   ClearViewPort(p.gfx);
   SetWholeScreenViewPort(p);
   const Store& s = p.store;
-  for (NoteNode* n = s.NoteList; n && n->Next; n = n->Next) DrawNote(p, n->Data);
+  for (NoteNode* n = s.NoteList; n && n->Next; n = n->Next) {
+    if (p.flags.calculatorView) ClearCalcNoteBox(p, n->Data);
+    DrawNote(p, n->Data);
+  }
   for (LineNode* n = s.LineList; n && n->Next; n = n->Next) DrawLine(p, n->Data, false);
   for (DotNode* n = s.DotList; n && n->Next; n = n->Next) SetPixel(p, n->Data.Pos);
   for (ArcNode* n = s.ArcList; n && n->Next; n = n->Next) DrawArc(p, n->Data, false);

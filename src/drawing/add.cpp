@@ -41,6 +41,7 @@ static void AddMouseMotion(Program& p, CalcPoint& q) {
 }
 
 void AddDot(Program& p) {
+  // Set before the memory test (docs/FIDELITY.md, "memory test after LastCommand").
   p.LastCommand = ModeAddDot;
   if (!AppendDot(p, {p.cursor.CursorPos})) return;
   ToggleCursor(p);
@@ -78,6 +79,7 @@ void AddLine(Program& p) {
   }
   p.cursor.CursorPos = b;
   if (cancelled || !InCanvas(p)) return;
+  // Set before the memory test (docs/FIDELITY.md, "memory test after LastCommand").
   p.LastCommand = ModeAddLine;
   const LineData line{a, b};
   if (!AppendLine(p, line)) return;
@@ -139,6 +141,7 @@ void AddArc(Program& p) {
       if (key == KeyExtended) scan = ReadKey(p);
     }
     if (p.flags.MousePresent) {
+      // The right button is not read here (docs/FIDELITY.md, "arc right button").
       if (MouseButtonPresses(p, 0) > 0) key = KeyEnter;
       AddMouseMotion(p, cur);
     }
@@ -178,6 +181,7 @@ bool NoteCharAllowed(int key) { return key >= 32 && key <= 255 && key != 127 && 
 static bool IsSizeAnswer(const std::string& a) { return a == "1" || a == "2" || a == "3"; }
 
 void AddNote(Program& p) {
+  // Set before the memory test (docs/FIDELITY.md, "memory test after LastCommand").
   p.LastCommand = ModeAddNote;
   NoteNode* n = p.store.CurNote = FindSentinel(p.store.NoteList);
   NoteData& note = n->Data;

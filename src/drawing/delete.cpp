@@ -17,6 +17,7 @@ constexpr int PickReach = 6;  // found when the distance is below this
 // Dots, arcs and notes are picked by one reference point and the Manhattan
 // distance; `ref` gives that point of a node.
 template <typename Node, typename RefFn>
+// By one reference point, never by what is drawn (docs/FIDELITY.md, "picking").
 Node* FindNearestByPoint(Node* first, CalcPoint c, RefFn ref) {
   Node* best = first;
   int bestDistance = NoDistance;
@@ -53,6 +54,22 @@ void EraseWithCursorHidden(Program& p, CalcPoint ref, EraseFn erase) {
   erase();
 }
 
+// Dots, lines and arcs: the nearest object is recorded for Undo, its
+// reference point shown, its pixels inverted with the cursor hidden, and
+// its node released.
+template <typename Node, typename Data, typename RefFn, typename EraseFn>
+void DeleteNearestDrawn(Program& p, Node*& first, Node* (*find)(Node*, CalcPoint), int16_t mode,
+                        const char* notFound, Data& undo, RefFn ref, EraseFn erase) {
+  Node* n = find(first, p.cursor.CursorPos);
+  if (!n) return SetMessage(p, notFound);
+  p.LastCommand = mode;
+  undo = n->Data;
+  // Shared pixels go dark too (docs/FIDELITY.md, "exclusive-or erase").
+  EraseWithCursorHidden(p, ref(undo), [&] { erase(undo); });
+  UnlinkNode(p, first, n);
+  ToggleCursor(p);
+}
+
 }  // namespace
 
 DotNode* FindNearestDot(DotNode* first, CalcPoint c) {
@@ -67,6 +84,7 @@ NoteNode* FindNearestNote(NoteNode* first, CalcPoint c) {
   return FindNearestByPoint(first, c, [](const NoteNode& n) { return n.Data.Pos; });
 }
 
+// Steep lines are hit only in a narrow band (docs/FIDELITY.md, "picking").
 double LineDistance(CalcPoint p1, CalcPoint p2, CalcPoint c) {
   if (p1.x == p2.x) {
     if ((c.y < p1.y && c.y < p2.y) || (c.y > p1.y && c.y > p2.y)) return NoDistance;
@@ -92,33 +110,21 @@ LineNode* FindNearestLine(LineNode* first, CalcPoint c) {
 }
 
 void DeleteDot(Program& p) {
-  DotNode* n = FindNearestDot(p.store.DotList, p.cursor.CursorPos);
-  if (!n) return SetMessage(p, "Dot Not Found");
-  p.LastCommand = ModeDeleteDot;
-  const DotData& u = p.UndoObject.Dot = n->Data;
-  EraseWithCursorHidden(p, u.Pos, [&] { XorPixel(p, u.Pos); });
-  UnlinkNode(p, p.store.DotList, n);
-  ToggleCursor(p);
+  DeleteNearestDrawn(p, p.store.DotList, FindNearestDot, ModeDeleteDot, "Dot Not Found",
+                     p.UndoObject.Dot, [](const DotData& d) { return d.Pos; },
+                     [&](const DotData& d) { XorPixel(p, d.Pos); });
 }
 
 void DeleteLine(Program& p) {
-  LineNode* n = FindNearestLine(p.store.LineList, p.cursor.CursorPos);
-  if (!n) return SetMessage(p, "Line Not Found");
-  p.LastCommand = ModeDeleteLine;
-  const LineData& u = p.UndoObject.Line = n->Data;
-  EraseWithCursorHidden(p, u.P1, [&] { DrawLine(p, u, true); });
-  UnlinkNode(p, p.store.LineList, n);
-  ToggleCursor(p);
+  DeleteNearestDrawn(p, p.store.LineList, FindNearestLine, ModeDeleteLine, "Line Not Found",
+                     p.UndoObject.Line, [](const LineData& l) { return l.P1; },
+                     [&](const LineData& l) { DrawLine(p, l, true); });
 }
 
 void DeleteArc(Program& p) {
-  ArcNode* n = FindNearestArc(p.store.ArcList, p.cursor.CursorPos);
-  if (!n) return SetMessage(p, "Arc Not Found");
-  p.LastCommand = ModeDeleteArc;
-  const ArcData& u = p.UndoObject.Arc = n->Data;
-  EraseWithCursorHidden(p, u.Centre, [&] { DrawArc(p, u, true); });
-  UnlinkNode(p, p.store.ArcList, n);
-  ToggleCursor(p);
+  DeleteNearestDrawn(p, p.store.ArcList, FindNearestArc, ModeDeleteArc, "Arc Not Found",
+                     p.UndoObject.Arc, [](const ArcData& a) { return a.Centre; },
+                     [&](const ArcData& a) { DrawArc(p, a, true); });
 }
 
 void DeleteNote(Program& p) {

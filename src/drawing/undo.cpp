@@ -33,6 +33,7 @@ bool RemoveLast(Program& p, Node* first, int16_t undone, Data& saved, EraseFn er
 // first, so that a refusal leaves lists, Canvas and LastCommand as they
 // were and the restore can be tried again.
 template <typename Node, typename Data, typename DrawFn>
+// The object returns at the end of its list (docs/FIDELITY.md, "list order").
 bool Restore(Program& p, Node* first, int16_t restored, const Data& saved, DrawFn draw) {
   Node* sentinel = FindSentinel(first);
   if (!LinkFreshSentinel(p, sentinel)) {
@@ -63,6 +64,16 @@ void Unpark(Node* mark, Node* anchor) {
   anchor->Next = nullptr;
 }
 
+// Apply `f` to each kind's copy mark and UncopiedList anchor, in the order
+// lines, dots, notes, arcs.
+template <typename Fn>
+void EachKind(Store& s, Fn f) {
+  f(s.LineCopyMark, s.UncopiedLines);
+  f(s.DotCopyMark, s.UncopiedDots);
+  f(s.NoteCopyMark, s.UncopiedNotes);
+  f(s.ArcCopyMark, s.UncopiedArcs);
+}
+
 template <typename Node, typename SwapFn>
 void SwapMoved(Node* first, SwapFn swap) {
   for (Node* n = first; n && n->Next; n = n->Next)
@@ -73,6 +84,7 @@ void SwapMoved(Node* first, SwapFn swap) {
 
 void RemoveLastDot(Program& p) {
   const DotData& u = p.UndoObject.Dot;
+  // The exclusive-or darkens a pixel another dot still holds (docs/FIDELITY.md, "two dots").
   if (!RemoveLast(p, p.store.DotList, ModeDeleteDot, p.UndoObject.Dot, [&] { XorPixel(p, u.Pos); }))
     return SetMessage(p, "No Dots to undo");
   SetMessage(p, "Dot Removed");
@@ -125,27 +137,16 @@ void RestoreNote(Program& p) {
 }
 
 void Uncopy(Program& p) {
-  Store& s = p.store;
   p.LastCommand = CopyUndone;
-  ClearChain(p, s.UncopiedLines);
-  ClearChain(p, s.UncopiedDots);
-  ClearChain(p, s.UncopiedNotes);
-  ClearChain(p, s.UncopiedArcs);
-  Park(s.LineCopyMark, s.UncopiedLines);
-  Park(s.DotCopyMark, s.UncopiedDots);
-  Park(s.NoteCopyMark, s.UncopiedNotes);
-  Park(s.ArcCopyMark, s.UncopiedArcs);
+  EachKind(p.store, [&](auto*, auto* anchor) { ClearChain(p, anchor); });
+  EachKind(p.store, [](auto* mark, auto* anchor) { Park(mark, anchor); });
   RedrawAll(p);
   SetMessage(p, "Uncopied");
 }
 
 void Recopy(Program& p) {
-  Store& s = p.store;
   p.LastCommand = ModeCopyArea;
-  Unpark(s.LineCopyMark, s.UncopiedLines);
-  Unpark(s.DotCopyMark, s.UncopiedDots);
-  Unpark(s.NoteCopyMark, s.UncopiedNotes);
-  Unpark(s.ArcCopyMark, s.UncopiedArcs);
+  EachKind(p.store, [](auto* mark, auto* anchor) { Unpark(mark, anchor); });
   RedrawAll(p);
   SetMessage(p, "Recopied");
 }

@@ -200,6 +200,8 @@ bool ReadArcObject(Program& p, const std::string& line, bool& refused) {
 
 }  // namespace
 
+// Objects outside the drawable area are kept as read (docs/FIDELITY.md,
+// "outside objects").
 void ReadDrawing(Program& p, std::istream& in) {
   Store& s = p.store;
   s.CurLine = FindSentinel(s.LineList);
@@ -242,6 +244,7 @@ void GetCommand(Program& p) {
     } else {
       SetMessage(p, "Reading " + p.FileName);
       ClearDrawing(p);
+      // Nothing to undo (docs/FIDELITY.md, "no undo of Erase and Get").
       p.LastCommand = 0;
       ReadDrawing(p, *in);
       RedrawAll(p);

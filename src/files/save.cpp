@@ -21,6 +21,7 @@ std::string Pair(CalcPoint c) {
 
 // The whole number, however large: an angle read from a file may be any
 // finite double, and a cut text would read back as another angle.
+// -0.00001 is written as -0.0000 (docs/FIDELITY.md, "negative zero").
 std::string Angle(double a) {
   const int n = std::snprintf(nullptr, 0, "%5.4f", a);
   if (n <= 0) return "0.0000";

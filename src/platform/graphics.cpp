@@ -63,8 +63,9 @@ void SetUpMode(Graphics& g, int driver, int mode, const AdapterMode& a) {
   ResetDefaults(g);
 }
 
-// Adds the ink (non-zero pixels) of columns x1..x2 of a row to the box.
-void AddRowInk(const uint8_t* row, long y, long x1, long x2, ChangedBox& box) {
+// Adds the ink (non-zero pixels) of columns x1..x2 of a row to the box;
+// false when the row has none.
+bool AddRowInk(const uint8_t* row, long y, long x1, long x2, ChangedBox& box) {
   // Eight pixels a word: most rows are blank.
   uint64_t ink = 0;
   long x = x1;
@@ -74,11 +75,12 @@ void AddRowInk(const uint8_t* row, long y, long x1, long x2, ChangedBox& box) {
     ink |= word;
   }
   for (; x <= x2; ++x) ink |= row[x];
-  if (ink == 0) return;
+  if (ink == 0) return false;
   long first = x1, last = x2;
   while (row[first] == 0) ++first;
   while (row[last] == 0) --last;
   box.Add(first, y, last, y);
+  return true;
 }
 
 // Blanks a screen rectangle (absolute, within the screen) to colour 0.
@@ -88,8 +90,7 @@ void BlankRect(Graphics& g, Rect r) {
   const long width = g.width;
   for (long y = r.y1; y <= r.y2; ++y) {
     uint8_t* row = g.frame.data() + y * width;
-    AddRowInk(row, y, r.x1, r.x2, p.changed);
-    std::fill(row + r.x1, row + r.x2 + 1, uint8_t{0});
+    if (AddRowInk(row, y, r.x1, r.x2, p.changed)) std::fill(row + r.x1, row + r.x2 + 1, uint8_t{0});
   }
 }
 

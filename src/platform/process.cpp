@@ -1,3 +1,4 @@
+// Starting child programs without a shell, and the text console.
 #include "platform/process.h"
 
 #include <fcntl.h>

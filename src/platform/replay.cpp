@@ -1,3 +1,4 @@
+// Replay scripts: parsing, key names, and the script line of an event.
 #include "platform/replay.h"
 
 #include <charconv>

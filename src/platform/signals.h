@@ -1,10 +1,19 @@
-// Terminating signals (SIGTERM, SIGINT, SIGHUP): the handlers only note the
-// signal; input calls turn it into Terminated.
+// Terminating signals (SIGTERM, SIGINT, SIGHUP): the handlers note the
+// signal and the input calls turn it into Terminated; should the program not
+// get there within a short grace (a long loop that asks for no input), the
+// process ends by itself with 128 + the signal. A file-size limit makes a
+// write fail instead of ending the program.
 #pragma once
 
 namespace plotix {
 
 void InstallTerminationHandlers();
 int PendingTerminationSignal();  // 0 when none arrived
+
+// While held (the few system calls of a save) a termination signal waits:
+// it is noted when the hold ends and neither it nor the grace ends the
+// program in the middle. Holds nest.
+void HoldTerminationSignals();
+void ReleaseTerminationSignals();
 
 }  // namespace plotix

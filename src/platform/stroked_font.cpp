@@ -1,3 +1,4 @@
+// The stroked note font: glyph lookup in the table converted from Hershey data.
 #include "platform/stroked_font.h"
 
 namespace plotix {

@@ -31,33 +31,26 @@ void UpdateCursorPos(Program& p) {
                  Wrap16((c.CursorHotSpot.y - o.y) / CanvasScale)};
 }
 
-void CursorUp(Program& p) {
+namespace {
+
+// One arrow key: two screen pixels, unless that would leave the band four
+// pixels inside the screen's edges.
+void StepCursor(Program& p, int16_t& coordinate, int step, int limit) {
   ToggleCursor(p);
-  int16_t& y = p.cursor.CursorScreenPos.y;
-  if (y > 4) y = Wrap16(y - 2);
+  const bool inside = step < 0 ? coordinate > limit : coordinate < limit;
+  if (inside) coordinate = Wrap16(coordinate + step);
   ToggleCursor(p);
 }
 
-void CursorDown(Program& p) {
-  ToggleCursor(p);
-  int16_t& y = p.cursor.CursorScreenPos.y;
-  if (y < GetMaxY(p.gfx) - 4) y = Wrap16(y + 2);
-  ToggleCursor(p);
-}
+}  // namespace
 
-void CursorLeft(Program& p) {
-  ToggleCursor(p);
-  int16_t& x = p.cursor.CursorScreenPos.x;
-  if (x > 4) x = Wrap16(x - 2);
-  ToggleCursor(p);
-}
+void CursorUp(Program& p) { StepCursor(p, p.cursor.CursorScreenPos.y, -2, 4); }
 
-void CursorRight(Program& p) {
-  ToggleCursor(p);
-  int16_t& x = p.cursor.CursorScreenPos.x;
-  if (x < GetMaxX(p.gfx) - 4) x = Wrap16(x + 2);
-  ToggleCursor(p);
-}
+void CursorDown(Program& p) { StepCursor(p, p.cursor.CursorScreenPos.y, 2, GetMaxY(p.gfx) - 4); }
+
+void CursorLeft(Program& p) { StepCursor(p, p.cursor.CursorScreenPos.x, -2, 4); }
+
+void CursorRight(Program& p) { StepCursor(p, p.cursor.CursorScreenPos.x, 2, GetMaxX(p.gfx) - 4); }
 
 void MouseMove(Program& p, int16_t dx, int16_t dy) {
   ToggleCursor(p);

@@ -9,6 +9,7 @@ namespace plotix {
 
 void PromptInputFiltered(Program& p, const std::string& prompt, std::string& answer,
                          bool (*accept)(int key)) {
+  // Cut before the last 32 characters are shown (docs/FIDELITY.md, "long prompt").
   const std::string shown = prompt.substr(0, MaxMessage);
   if (answer.size() > MaxMessage) answer.resize(MaxMessage);
   SetMessage(p, shown + answer + "_");
@@ -30,6 +31,7 @@ void PromptInput(Program& p, const std::string& prompt, std::string& answer) {
   PromptInputFiltered(p, prompt, answer, nullptr);
 }
 
+// Only "y" or "Y" (docs/FIDELITY.md, "yes").
 bool IsYes(const std::string& answer) { return answer == "y" || answer == "Y"; }
 
 bool KeyPressed(Program& p) { return HostKeyWaiting(p.host, p.gfx); }

@@ -138,6 +138,7 @@ void ShowMessage(Program& p) {
 void ShowCommand(Program& p) {
   ToggleCursor(p);
   const ScreenPoint o = p.layout.CommandLineOrigin;
+  // On a 640 x 200 screen this band covers the title (docs/FIDELITY.md, "640 × 200").
   BlankBand(p, o.x, o.y, p.layout.RightMenuOrigin.x - 1, p.layout.CanvasOrigin.y - 2);
   OutTextXY(p.gfx, o.x, o.y, p.texts.CommandText);
   WriteTrace(p, "command: ", p.texts.CommandText);

@@ -55,6 +55,8 @@ void EraseCommand(Program& p) {
   std::string answer;
   PromptInput(p, "Ok to clear memory? ", answer);
   if (IsYes(answer)) {
+    // Nothing to undo, and no question about saving first (docs/FIDELITY.md,
+    // "no undo of Erase and Get", "unsaved drawing").
     p.LastCommand = 0;
     ClearDrawing(p);
     RedrawAll(p);

@@ -1,6 +1,7 @@
 // The main loop and the dispatch of keys, mouse buttons and the Enter action.
 #include "shell/main_loop.h"
 
+#include "canvas/raster.h"
 #include "drawing/add.h"
 #include "drawing/area.h"
 #include "drawing/delete.h"
@@ -17,8 +18,16 @@ namespace plotix {
 
 namespace {
 
+// F2 switches the notes between the stroked font and the calculator's cell
+// fonts and redraws; nothing else changes: no list, file, Undo or message.
+void ToggleCalculatorView(Program& p) {
+  p.flags.calculatorView = !p.flags.calculatorView;
+  RedrawAll(p);
+}
+
 void HandleExtendedKey(Program& p, int scan) {
   switch (scan) {
+    case ScanF2: ToggleCalculatorView(p); break;
     case ScanUp: CursorUp(p); break;
     case ScanDown: CursorDown(p); break;
     case ScanRight: CursorRight(p); break;
@@ -36,6 +45,7 @@ void HandleKey(Program& p) {
     case KeyEnter: ActAtCursor(p); break;
     case KeyBackspace: Undo(p); break;
     case 'd': SelectCommand(p, ModeAddDot); break;
+    // Upper case deletes, Caps Lock or not (docs/FIDELITY.md, "Caps Lock").
     case 'D': SelectCommand(p, ModeDeleteDot); break;
     case 'l': SelectCommand(p, ModeAddLine); break;
     case 'L': SelectCommand(p, ModeDeleteLine); break;

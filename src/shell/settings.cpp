@@ -1,18 +1,20 @@
 // Reading PLOTIX.opt: the graphics driver number on the first line, then the
 // shell, transfer program and driver directory paths.
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "shell/settings.h"
+
+#include "platform/files_io.h"
 
 namespace plotix {
 
 namespace {
 
 constexpr char CtrlZ = 26;  // end of a DOS text file
+// The file is read only as far as its four lines go, and never beyond this:
+// what lies further counts as the end of the file.
+constexpr std::size_t MaxSettingsBytes = 64 * 1024;
 
 // A cursor over the settings text that stops at the first Ctrl-Z.
 struct TextReader {
@@ -80,6 +82,21 @@ bool ParseWholeNumber(const std::string& token, int16_t& out) {
   return true;
 }
 
+// True once the text holds the four lines (or the Ctrl-Z that ends the
+// file), so that further bytes change nothing: after the blanks before the
+// driver number, four line ends.
+bool HoldsFourLines(const std::string& text) {
+  if (text.find(CtrlZ) != std::string::npos) return true;
+  std::size_t i = 0;
+  while (i < text.size() && IsBlank(text[i])) ++i;
+  int ends = 0;
+  for (; i < text.size() && ends < 4; ++i) {
+    if (text[i] == '\n') ++ends;
+    else if (text[i] == '\r' && ++ends < 4 && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+  }
+  return ends == 4;
+}
+
 }  // namespace
 
 int16_t ModeForDriver(int16_t driver) {
@@ -116,20 +133,12 @@ int ParseSettings(Settings& s, const std::string& text, std::string& error) {
 }
 
 int ReadSettings(Settings& s, const std::string& path, std::string& error) {
-  std::error_code ec;
-  std::ifstream in(path, std::ios::binary);
-  if (!in || std::filesystem::is_directory(path, ec)) {
-    error = "Runtime error 2: cannot read " + path;
-    return 2;
+  std::string text;
+  if (int code = ReadFileHead(path, MaxSettingsBytes, HoldsFourLines, text); code != 0) {
+    error = "Runtime error " + std::to_string(code) + ": cannot read " + path;
+    return code;
   }
-  std::ostringstream bytes;
-  char buf[4096];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) bytes.write(buf, in.gcount());
-  if (in.bad()) {
-    error = "Runtime error 2: cannot read " + path;
-    return 2;
-  }
-  int code = ParseSettings(s, bytes.str(), error);
+  int code = ParseSettings(s, text, error);
   if (code != 0) error = "Runtime error " + std::to_string(code) + ": invalid number in " + path;
   return code;
 }

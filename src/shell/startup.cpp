@@ -26,7 +26,8 @@ constexpr int ExitReplayFinished = 3;
 
 constexpr const char* Usage =
     "Usage: plotix [options]\n"
-    "       plotix --render DRAWING OUT.png [--scale N]\n"
+    "       plotix --render DRAWING OUT.png [--scale N] [--calculator]\n"
+    "       plotix --grob DRAWING OUT\n"
     "\n"
     "PLOTIX, the HP 48SX graphics generator. It reads PLOTIX.opt from the\n"
     "current directory.\n"
@@ -38,8 +39,11 @@ constexpr const char* Usage =
     "  --screenshot FILE  write the screen as PNG when the program ends\n"
     "  --trace FILE       write every command line and message shown\n"
     "  --no-mouse         run as if no mouse driver were installed\n"
-    "  --render DRAWING OUT.png [--scale N]\n"
-    "                     draw a drawing file's Canvas into a PNG and exit\n"
+    "  --render DRAWING OUT.png [--scale N] [--calculator]\n"
+    "                     draw a drawing file's Canvas into a PNG and exit;\n"
+    "                     --calculator draws the notes as the calculator does\n"
+    "  --grob DRAWING OUT write the picture as the calculator shows it, as a\n"
+    "                     GROB file to send to the HP 48, and exit\n"
     "  --help             show this text\n";
 
 struct CommandLine {
@@ -134,6 +138,7 @@ int StartProgram(Program& p, StartScreen screen) {
 
 int PlotixMain(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--render") == 0) return RenderMain(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "--grob") == 0) return GrobMain(argc, argv);
 
   CommandLine options;
   std::string error;

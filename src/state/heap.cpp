@@ -1,3 +1,4 @@
+// The heap model: first-fit booking with coalescing over the original's 128 KB.
 #include "state/heap.h"
 
 #include <algorithm>

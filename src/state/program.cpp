@@ -1,3 +1,4 @@
+// The program object: its host, and the lists freed at the end.
 #include "state/program.h"
 
 #include "platform/host.h"

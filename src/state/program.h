@@ -33,6 +33,9 @@ struct Flags {
   bool MousePresent = false;
   bool MonoDisplay = false;
   bool QuitRequested = false;
+  // F2: notes drawn in the calculator's own cell fonts instead of the
+  // stroked font (docs/FIDELITY.md, "calculator view").
+  bool calculatorView = false;
 };
 
 // Screen layout, computed by DrawScreen from the screen size.
@@ -53,7 +56,7 @@ struct Images {
   Image CursorImage;
   Image PixelImage;
   Image ButtonImage;
-  std::vector<ScreenPoint> PixelRun;  // scratch: the pixel blocks of the line or arc being drawn
+  std::vector<ScreenPoint> pixelRun;  // scratch: the pixel blocks of the line or arc being drawn
 };
 
 struct Cursor {

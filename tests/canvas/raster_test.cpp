@@ -15,22 +15,19 @@
 #include "screen/screen.h"
 #include "shell/commands.h"
 #include "support/harness.h"
+#include "support/canvas.h"
 
 namespace plotix {
 namespace {
 
 constexpr double Pi = std::numbers::pi;
 
+using test::Lit;
 using test::TestProgram;
 
 // Screen pixels inside the rectangle from o to o + (w, h), both included.
 bool Inside(ScreenPoint o, int w, int h, int x, int y) {
   return x >= o.x && x <= o.x + w && y >= o.y && y <= o.y + h;
-}
-
-bool Lit(Program& p, CalcPoint c) {
-  ScreenPoint s = ToScreen(p, c);
-  return GetPixel(p.gfx, s.x, s.y) != 0;
 }
 
 TEST(Figures, ExclusiveOrFiguresLeaveTheScreenAndCopyModeBehind) {

@@ -18,6 +18,7 @@
 #include "state/heap.h"
 #include "state/store.h"
 #include "support/harness.h"
+#include "support/script.h"
 
 namespace plotix {
 namespace {
@@ -54,6 +55,7 @@ TEST(NoteCharAllowed, RefusesQuotesAndControlCharacters) {
   for (int k : {32, int{'a'}, int{'Z'}, int{'\''}, int{'~'}, 128, 255}) EXPECT_TRUE(NoteCharAllowed(k)) << k;
 }
 
+using test::Repeat;
 using test::TestProgram;
 using PixelSet = std::set<std::pair<int, int>>;
 
@@ -163,12 +165,6 @@ TEST(AddLine, EntersByKeysAndMouseAndCancels) {
       EXPECT_TRUE(Lit(p).empty());  // the rubber band left nothing behind
     }
   }
-}
-
-std::string Repeat(const std::string& line, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += line + "\n";
-  return s;
 }
 
 TEST(AddArc, FullCircleFromTheRadiusPointBackToIt) {

@@ -4,15 +4,10 @@
 #include <vector>
 
 #include "support/harness.h"
+#include "support/script.h"
 
 namespace plotix::test {
 namespace {
-
-std::string Repeat(const std::string& line, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += line + "\n";
-  return s;
-}
 
 // Whether `expected` occurs in `shown` in this order (other messages between).
 bool InOrder(const std::vector<std::string>& shown, const std::vector<std::string>& expected) {

@@ -16,6 +16,7 @@
 #include "drawing/undo.h"
 #include "state/heap.h"
 #include "state/store.h"
+#include "support/canvas.h"
 #include "support/harness.h"
 
 namespace plotix::test {
@@ -30,40 +31,30 @@ struct EditFixture : ::testing::Test {
   void SetUp() override { fixedBooking = HeapBookedBytes(p.heap) - NodeBytes(); }
 
   // Append an object the way an add does and draw it; no memory test.
-  DotNode* PutDot(int x, int y) {
-    DotNode* s = FindSentinel(p.store.DotList);
-    s->Data.Pos = Pt(x, y);
-    EXPECT_TRUE(LinkFreshSentinel(p, s));
-    SetPixel(p, s->Data.Pos);
-    return s;
-  }
+  DotNode* PutDot(int x, int y) { return Put(p.store.DotList, DotData{Pt(x, y)}); }
   LineNode* PutLine(int x1, int y1, int x2, int y2) {
-    LineNode* s = FindSentinel(p.store.LineList);
-    s->Data.P1 = Pt(x1, y1);
-    s->Data.P2 = Pt(x2, y2);
-    EXPECT_TRUE(LinkFreshSentinel(p, s));
-    DrawLine(p, {s->Data.P1, s->Data.P2}, false);
-    return s;
+    return Put(p.store.LineList, LineData{Pt(x1, y1), Pt(x2, y2)});
   }
   ArcNode* PutArc(int x, int y, int r, double start, double end) {
-    ArcNode* s = FindSentinel(p.store.ArcList);
-    s->Data.Centre = Pt(x, y);
-    s->Data.Radius = static_cast<int16_t>(r);
-    s->Data.StartAngle = start;
-    s->Data.EndAngle = end;
-    EXPECT_TRUE(LinkFreshSentinel(p, s));
-    DrawArc(p, {s->Data.Centre, s->Data.Radius, start, end}, false);
-    return s;
+    return Put(p.store.ArcList, ArcData{Pt(x, y), static_cast<int16_t>(r), start, end});
   }
   NoteNode* PutNote(int x, int y, const std::string& text, int size = 1) {
-    NoteNode* s = FindSentinel(p.store.NoteList);
-    s->Data.Pos = Pt(x, y);
-    s->Data.Text = text;
-    s->Data.Size = static_cast<int16_t>(size);
-    EXPECT_TRUE(LinkFreshSentinel(p, s));
+    NoteNode* n = Put(p.store.NoteList, NoteData{Pt(x, y), static_cast<int16_t>(size), text});
     RedrawAll(p);
+    return n;
+  }
+  template <typename Node, typename Data>
+  Node* Put(Node* first, const Data& data) {
+    Node* s = FindSentinel(first);
+    s->Data = data;
+    EXPECT_TRUE(LinkFreshSentinel(p, s));
+    Draw(s->Data);
     return s;
   }
+  void Draw(const DotData& d) { SetPixel(p, d.Pos); }
+  void Draw(const LineData& l) { DrawLine(p, l, false); }
+  void Draw(const ArcData& a) { DrawArc(p, a, false); }
+  void Draw(const NoteData&) {}
 
   // The objects of each list in list order, e.g. "10,10 20,5".
   std::string Dots() const {
@@ -91,20 +82,9 @@ struct EditFixture : ::testing::Test {
   }
   static const char* Sep(bool notFirst) { return notFirst ? " " : ""; }
 
-  // Whether the block of calculator pixel c is lit.
-  bool Lit(int x, int y) const {
-    ScreenPoint s = ToScreen(p, Pt(x, y));
-    return p.gfx.frame[static_cast<std::size_t>(s.y) * p.gfx.width + s.x] != 0;
-  }
-
-  // The screen pixels of the Canvas, row by row.
-  std::vector<uint8_t> Canvas() const {
-    std::vector<uint8_t> out;
-    ScreenPoint o = ToScreen(p, Pt(0, 0));
-    for (int y = o.y; y < o.y + 128; ++y)
-      for (int x = o.x; x < o.x + 262; ++x) out.push_back(p.gfx.frame[static_cast<std::size_t>(y) * p.gfx.width + x]);
-    return out;
-  }
+  // Whether the block of calculator pixel c is lit; the Canvas's pixels.
+  bool Lit(int x, int y) const { return test::Lit(p, Pt(x, y)); }
+  std::vector<uint8_t> Canvas() const { return CanvasPixels(p); }
 
   // Every list and parked chain is consistently doubly linked.
   template <typename Node>

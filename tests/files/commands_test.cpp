@@ -9,11 +9,14 @@
 #include "state/heap.h"
 #include "files/files.h"
 #include "support/harness.h"
+#include "support/script.h"
 
 namespace plotix {
 namespace {
 
+using test::Erase;
 using test::Messages;
+using test::Typed;
 using test::RunPlotix;
 using test::RunResult;
 using test::RunSetup;
@@ -38,22 +41,7 @@ RunSetup WithRecorder(const std::string& script) {
   return setup;
 }
 
-bool Shown(const RunResult& r, const std::string& text) {
-  auto m = Messages(r.trace);
-  return std::find(m.begin(), m.end(), text) != m.end();
-}
-
-// Backspace n times: takes back the name offered at a prompt.
-std::string Erase(int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += "key Backspace\n";
-  return s;
-}
-
-// The script lines that type a text and end it with Enter.
-std::string Typed(const std::string& text) {
-  return text.empty() ? "key Enter\n" : "text " + text + "\nkey Enter\n";
-}
+bool Shown(const RunResult& r, const std::string& text) { return test::Shown(r.trace, text); }
 
 TEST(Download, SendsTheSavedNameAsOneArgument) {
   for (const std::string name : {"pic.48", "my pic, 1; \"q\" 'x' $HOME", "-rf"}) {

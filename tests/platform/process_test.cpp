@@ -27,6 +27,8 @@ TEST(ChildProgram, ArgumentArrivesAsOneStringOfBytes) {
   std::string rec = RecorderIn(dir);
   ASSERT_EQ(chdir(dir.c_str()), 0);
   const std::string arg = "take plotix.ini, send -my \"pic\"; $HOME 'x' `id` \t\xe9";
+  struct sigaction before{};
+  sigaction(SIGINT, nullptr, &before);
   EXPECT_EQ(RunChildProgram(rec, {arg}), 0);
   EXPECT_EQ(ReadFile(dir + "/args.count"), "1");
   EXPECT_EQ(ReadFile(dir + "/arg.txt"), arg);
@@ -36,7 +38,7 @@ TEST(ChildProgram, ArgumentArrivesAsOneStringOfBytes) {
   EXPECT_EQ(ignored & 0x6ul, 0ul);
   struct sigaction now{};
   sigaction(SIGINT, nullptr, &now);
-  EXPECT_EQ(now.sa_handler, SIG_DFL);  // restored after the child
+  EXPECT_EQ(now.sa_handler, before.sa_handler);  // restored after the child
 }
 
 TEST(ChildProgram, NoArgumentsForTheShell) {

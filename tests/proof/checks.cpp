@@ -1,5 +1,7 @@
 #include "proof/checks.h"
 
+#include "support/test_program.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -150,16 +152,6 @@ std::string ListsText(const Program& p) {
 
 namespace {
 
-struct Quiet {
-  Host host;
-  std::unique_ptr<Program> program;
-  Quiet() {
-    std::string error;
-    program = StartHeadlessProgram(host, 0, /*mouse=*/false, error);
-    if (!program) throw std::runtime_error(error);
-  }
-};
-
 std::string Invariants(const Program& p, const std::string& when) {
   std::string e = CheckListShapes(p);
   if (e.empty()) e = CheckHeapBooking(p);
@@ -169,8 +161,8 @@ std::string Invariants(const Program& p, const std::string& when) {
 }  // namespace
 
 Program& QuietProgram() {
-  static Quiet quiet;
-  return *quiet.program;
+  static TestProgram quiet(0, "", /*mouse=*/false);
+  return quiet.p();
 }
 
 std::string CheckDrawingInput(Program& p, const std::string& bytes) {

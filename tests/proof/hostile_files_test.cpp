@@ -20,6 +20,7 @@
 #include <string>
 
 #include "support/harness.h"
+#include "support/script.h"
 
 namespace plotix::test {
 namespace {
@@ -29,21 +30,10 @@ namespace fs = std::filesystem;
 const std::string Header = "%%HP:T(3)A(D)F(.);\\<< ERASE { #0 #0 } PVIEW 7 FREEZE RAD \r\n";
 const std::string End = "\\>>\r\n";
 
-std::string Typed(const std::string& text) { return "text " + text + "\nkey Enter\n"; }
-std::string Erase(int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += "key Backspace\n";
-  return s;
-}
 
 // Get `name` into an empty drawing, then save it as `out`.
 std::string GetThenSave(const std::string& name, const std::string& out) {
   return "key g\n" + Typed(name) + "key s\n" + Erase(static_cast<int>(name.size())) + Typed(out);
-}
-
-bool Shown(const std::string& trace, const std::string& text) {
-  const auto m = Messages(trace);
-  return std::find(m.begin(), m.end(), text) != m.end();
 }
 
 struct Outcome {
@@ -79,7 +69,7 @@ Outcome RunIn(const std::string& dir, int uid = -1) {
 
 std::string Scratch(const std::string& script) {
   const std::string dir = MakeScratchDir();
-  WriteFile(dir + "/PLOTIX.opt", "0\n/bin/sh\n/bin/true\n\n");
+  WriteFile(dir + "/PLOTIX.opt", DefaultOpt);
   WriteFile(dir + "/script.txt", script);
   return dir;
 }

@@ -25,6 +25,7 @@
 #include "platform/replay.h"
 #include "shell/main_loop.h"
 #include "shell/startup.h"
+#include "support/canvas.h"
 #include "support/harness.h"
 
 namespace plotix::test {
@@ -53,44 +54,28 @@ struct Chunk {
 CalcPoint Pt(int x, int y) { return {static_cast<int16_t>(x), static_cast<int16_t>(y)}; }
 
 // Copy the four lists of `from` into the (cleared) lists of `to`.
-void CopyLists(const Program& from, Program& to) {
-  ClearDrawing(to);
-  const Store& s = from.store;
-  for (const NoteNode* n = s.NoteList; n->Next; n = n->Next) {
-    NoteNode* t = FindSentinel(to.store.NoteList);
-    t->Data.Pos = n->Data.Pos;
-    t->Data.Size = n->Data.Size;
-    t->Data.Text = n->Data.Text;
-    LinkFreshSentinel(to, t);
-  }
-  for (const LineNode* n = s.LineList; n->Next; n = n->Next) {
-    LineNode* t = FindSentinel(to.store.LineList);
-    t->Data.P1 = n->Data.P1;
-    t->Data.P2 = n->Data.P2;
-    LinkFreshSentinel(to, t);
-  }
-  for (const DotNode* n = s.DotList; n->Next; n = n->Next) {
-    DotNode* t = FindSentinel(to.store.DotList);
-    t->Data.Pos = n->Data.Pos;
-    LinkFreshSentinel(to, t);
-  }
-  for (const ArcNode* n = s.ArcList; n->Next; n = n->Next) {
-    ArcNode* t = FindSentinel(to.store.ArcList);
-    t->Data.Centre = n->Data.Centre;
-    t->Data.Radius = n->Data.Radius;
-    t->Data.StartAngle = n->Data.StartAngle;
-    t->Data.EndAngle = n->Data.EndAngle;
+template <typename Node>
+void CopyList(Program& to, const Node* from, Node* into) {
+  for (const Node* n = from; n->Next; n = n->Next) {
+    Node* t = FindSentinel(into);
+    t->Data = n->Data;
     LinkFreshSentinel(to, t);
   }
 }
 
+void CopyLists(const Program& from, Program& to) {
+  ClearDrawing(to);
+  const Store& s = from.store;
+  CopyList(to, s.NoteList, to.store.NoteList);
+  CopyList(to, s.LineList, to.store.LineList);
+  CopyList(to, s.DotList, to.store.DotList);
+  CopyList(to, s.ArcList, to.store.ArcList);
+}
+
 // The Canvas pixels with the cursor taken off.
-std::vector<uint8_t> CanvasPixels(Program& p) {
+std::vector<uint8_t> CanvasWithoutCursor(Program& p) {
   ToggleCursor(p);
-  std::vector<uint8_t> out;
-  const ScreenPoint o = p.layout.CanvasOrigin;
-  for (int y = o.y; y <= o.y + 127; ++y)
-    for (int x = o.x; x <= o.x + 262; ++x) out.push_back(GetPixel(p.gfx, x, y));
+  std::vector<uint8_t> out = CanvasPixels(p);
   ToggleCursor(p);
   return out;
 }
@@ -357,7 +342,7 @@ struct Session {
     CopyLists(p, ref.p());
     RedrawAll(p);
     RedrawAll(ref.p());
-    if (CanvasPixels(p) != CanvasPixels(ref.p()))
+    if (CanvasWithoutCursor(p) != CanvasWithoutCursor(ref.p()))
       return Fail(what + ": the Canvas after RedrawAll differs from a fresh rendering of the lists");
 
     ClearDrawing(ref.p());

@@ -8,18 +8,13 @@
 #include "shell/main_loop.h"
 #include "shell/startup.h"
 #include "shell/commands.h"
+#include "support/canvas.h"
 #include "support/harness.h"
 
 namespace plotix {
 namespace {
 
-// Number of pixels in the rectangle whose colour is not 0.
-int LitPixels(const Program& p, int x1, int y1, int x2, int y2) {
-  int n = 0;
-  for (int y = y1; y <= y2; ++y)
-    for (int x = x1; x <= x2; ++x) n += GetPixel(p.gfx, x, y) != 0;
-  return n;
-}
+using test::LitPixels;
 
 int MessageBandLit(const Program& p) {
   const Layout& l = p.layout;

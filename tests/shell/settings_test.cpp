@@ -1,5 +1,8 @@
+// Reading PLOTIX.opt: the four lines, the error numbers of unreadable files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "shell/settings.h"
@@ -73,19 +76,53 @@ TEST(ModeForDriver, FollowsTheDriverTable) {
   EXPECT_EQ(ModeForDriver(-4), 0);
 }
 
-TEST(ReadSettings, MissingOrUnreadableFileIsError2) {
+TEST(ReadSettings, UnreadableFilesGiveTheirErrorNumber) {
   const std::string dir = test::MakeScratchDir();
+  mkfifo((dir + "/fifo").c_str(), 0600);
+  std::filesystem::create_symlink("/dev/zero", dir + "/zero");
+  struct Case {
+    std::string path;
+    int code;
+  } cases[] = {
+      {dir + "/PLOTIX.opt", 2},  // missing
+      {dir, 21},                 // a directory
+      {dir + "/zero", 22},       // a device: not read at all
+      {dir + "/fifo", 22},       // a FIFO: not opened (it would block)
+  };
+  for (const Case& c : cases) {
+    Settings s;
+    std::string error;
+    EXPECT_EQ(ReadSettings(s, c.path, error), c.code) << c.path;
+    EXPECT_EQ(error, "Runtime error " + std::to_string(c.code) + ": cannot read " + c.path);
+  }
   Settings s;
   std::string error;
-  EXPECT_EQ(ReadSettings(s, dir + "/PLOTIX.opt", error), 2);
-  EXPECT_NE(error.find("PLOTIX.opt"), std::string::npos);
-  EXPECT_EQ(ReadSettings(s, dir, error), 2);  // a directory cannot be read as the file
-
   test::WriteFile(dir + "/PLOTIX.opt", "8\r\n/bin/sh\r\n");
   ASSERT_EQ(ReadSettings(s, dir + "/PLOTIX.opt", error), 0);
   EXPECT_EQ(s.GraphDriver, 8);
   EXPECT_EQ(s.GraphMode, 5);
   EXPECT_EQ(s.ShellPath, "/bin/sh");
+}
+
+TEST(ReadSettings, ReadsTheFourLinesOfAHugeFile) {
+  // The four lines, then a gigabyte of zeros (sparse): read quickly, as the
+  // lines alone would be.
+  const std::string dir = test::MakeScratchDir(), name = dir + "/PLOTIX.opt";
+  test::WriteFile(name, "\r\n 9 x\r\nsh\r\nsend\nbgi\rrest");
+  std::filesystem::resize_file(name, std::uintmax_t{1} << 30);
+  Settings s;
+  std::string error;
+  ASSERT_EQ(ReadSettings(s, name, error), 0) << error;
+  EXPECT_EQ(s.GraphDriver, 9);
+  EXPECT_EQ(s.ShellPath, "sh");
+  EXPECT_EQ(s.TransferPath, "send");
+  EXPECT_EQ(s.BgiPath, "bgi");
+  // Zeros alone are blanks: an empty settings file.
+  std::filesystem::resize_file(name, 0);
+  std::filesystem::resize_file(name, std::uintmax_t{1} << 30);
+  ASSERT_EQ(ReadSettings(s, name, error), 0);
+  EXPECT_EQ(s.GraphDriver, 0);
+  EXPECT_EQ(s.ShellPath, "");
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+// Runs of the real executable in scratch directories, and file and PNG
+// readers.
 #include "support/harness.h"
 
 #include <png.h>
@@ -11,26 +13,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/replay.h"
-#include "shell/startup.h"
 
 namespace plotix::test {
-
-TestProgram::TestProgram(int16_t driver, const std::string& script, bool mouse) {
-  std::string error;
-  program = StartHeadlessProgram(host, driver, mouse, error);
-  if (!program) throw std::runtime_error(error);
-  Script(script);
-}
-
-TestProgram::~TestProgram() = default;
-
-void TestProgram::Script(const std::string& script) {
-  auto replay = std::make_unique<Replay>();
-  std::string error;
-  if (!ParseReplay(script, *replay, error)) throw std::runtime_error("script: " + error);
-  host.replay = std::move(replay);
-}
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -1,5 +1,5 @@
-// Test support: a fresh headless program in-process, and runs of the real
-// executable with a replay script in a scratch directory.
+// Test support: runs of the real executable with a replay script in a
+// scratch directory, and readers of what they leave.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -7,27 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/host.h"
-#include "state/program.h"
+#include "support/test_program.h"
 
 namespace plotix::test {
 
-// A started headless program (graphics on, screen drawn, lists made) whose
-// input comes from a replay script; running out of script throws
-// ReplayFinished.
-struct TestProgram {
-  explicit TestProgram(int16_t driver = 3, const std::string& script = "", bool mouse = true);
-  ~TestProgram();
-  // Replace the remaining input with a script.
-  void Script(const std::string& script);
-  Host host;
-  std::unique_ptr<Program> program;
-  Program& p() { return *program; }
-};
-
 struct RunSetup {
   std::string script;                              // the replay script
-  std::string opt = "0\n/bin/sh\n/bin/true\n\n";   // PLOTIX.opt; empty string = no file
+  std::string opt = "0\n/bin/sh\n/bin/true\n\n";   // PLOTIX.opt (see writeOpt)
   bool writeOpt = true;
   std::vector<std::string> args;                   // further options
   std::map<std::string, std::string> files;        // files placed in the directory first
