@@ -259,10 +259,11 @@ int main(int argc, char** argv) {
   Quiet(b, 200);
 
   // Pointer motion: 125 positions a second on a circle over the window.
+  constexpr int MotionEvents = 625;
   FrameCounter moveFrames;
   const Cost m0 = ReadCost(b.pid);
   const double tm0 = NowMs();
-  for (int n = 0; n < 625; ++n) {
+  for (int n = 0; n < MotionEvents; ++n) {
     const double a = n * 0.02;
     MovePointer(b, static_cast<int>(b.width / 2 + b.width / 4 * std::cos(a)),
                 static_cast<int>(b.height / 2 + b.height / 4 * std::sin(a)));
@@ -302,12 +303,12 @@ int main(int argc, char** argv) {
   std::printf(
       "window_ms=%.0f first_frame_ms=%.0f idle_pct=%.3f idle_wakeups_per_s=%.1f "
       "key_pct=%.2f key_fps=%.1f key_ms_per_frame=%.3f "
-      "motion_pct=%.2f motion_fps=%.1f motion_ms_per_frame=%.3f "
+      "motion_pct=%.2f motion_fps=%.1f motion_ms_per_frame=%.3f motion_ms_per_event=%.3f "
       "latency_median_ms=%.2f latency_p90_ms=%.2f latency_n=%zu rss_kb=%ld hwm_kb=%ld threads=%ld "
       "size=%dx%d\n",
       tWindow, tFrame, pct(i0, i1, idleS), static_cast<double>(i1.switches - i0.switches) / idleS, pct(k0, k1, keyS),
       keyFrames.frames / keyS, perFrame(k0, k1, keyFrames.frames), pct(m0, m1, moveS), moveFrames.frames / moveS,
-      perFrame(m0, m1, moveFrames.frames), Percentile(latency, 0.5), Percentile(latency, 0.9), latency.size(), rss,
+      perFrame(m0, m1, moveFrames.frames), perFrame(m0, m1, MotionEvents), Percentile(latency, 0.5), Percentile(latency, 0.9), latency.size(), rss,
       hwm, threads, b.width, b.height);
   XCloseDisplay(b.dpy);
   return 0;

@@ -61,6 +61,8 @@ for screen in 1600x1200 3840x2160; do
     r=$(ratio "$(p ${kind}_ms_per_frame)" "$(m ${kind}_ms_per_frame)")
     row "  CPU per frame (ms)" "$(p ${kind}_ms_per_frame)" "$(m ${kind}_ms_per_frame)" "$r" "<= 2x" "$(verdict "$r" 2)"
   done
+  row "  CPU per pointer position (ms)" "$(p motion_ms_per_event)" "$(m motion_ms_per_event)" \
+    "$(ratio "$(p motion_ms_per_event)" "$(m motion_ms_per_event)")" "" ""
   r=$(ratio "$(p latency_median_ms)" "$(m latency_median_ms)")
   row "key to changed pixels, median (ms)" "$(p latency_median_ms)" "$(m latency_median_ms)" "$r" "<= 2x" \
     "$(verdict "$r" 2)"
