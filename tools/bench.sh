@@ -2,7 +2,10 @@
 # Builds PLOTIX with the benchmarks and prints one table: each figure of the
 # editor beside its practical limit.
 #   - RedrawAll, GetCommand and SaveCommand on a drawing that fills the heap
-#     (bench/store_bench.cpp), beside cp of the saved file;
+#     (bench/store_bench.cpp), and reading and writing its file
+#     (bench/files_bench.cpp), beside in-process floors measured in the same
+#     run: read(2) of the file, a minimal from_chars parser, a to_chars
+#     formatter, and write + fsync + rename;
 #   - plotix --render of that drawing beside a static C program doing the
 #     same work (bench/render_floor.c), whole processes timed by hyperfine
 #     when it is there, and beside ImageMagick drawing the same primitives
@@ -69,11 +72,13 @@ grep -v -e '^text ' -e '^font' "$work/full.mvg" >"$work/notext.mvg"
 bytes=$(wc -c <"$work/full.hp")
 
 echo "running the in-process benchmarks ..." >&2
-"$build/bench/plotix_bench" --benchmark_format=json 2>/dev/null >"$work/bench.json" || exit 1
-# The mean real time of one benchmark in ms, from Google Benchmark's JSON
+# Medians of five runs each: the figures and their floors side by side.
+"$build/bench/plotix_bench" --benchmark_format=json --benchmark_repetitions=5 \
+  --benchmark_report_aggregates_only=true 2>/dev/null >"$work/bench.json" || exit 1
+# The median real time of one benchmark in ms, from Google Benchmark's JSON
 # (one "key": value per line).
 bench_ms() {
-  awk -v name="$1" '
+  awk -v name="$1_median" '
     /"name":/ { gsub(/[",]/, "", $2); cur = $2 }
     cur == name && /"real_time":/ { gsub(/,/, "", $2); t = $2 }
     cur == name && /"time_unit":/ { gsub(/[",]/, "", $2); u = $2 }
@@ -86,7 +91,15 @@ save=$(bench_ms BM_SaveCommandFullHeap)
 text=$(bench_ms BM_DrawingFileTextFullHeap)
 get=$(bench_ms BM_GetCommandFullHeap)
 append=$(bench_ms BM_AppendDotFullHeap)
-cp_ms=$(ms_per_run 200 cp "$work/full.hp" "$work/copy.hp")
+read_file=$(bench_ms BM_ReadDrawingFile)
+save_file=$(bench_ms BM_SaveFileFullHeap)
+floor_read=$(bench_ms BM_FloorReadFile)
+floor_parse=$(bench_ms BM_FloorReadAndParseFile)
+floor_text=$(bench_ms BM_FloorFormatText)
+floor_write=$(bench_ms BM_FloorWriteSyncRename)
+sum() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", a + b }'; }
+floor_get=$(sum "$floor_parse" "$redraw")
+floor_save=$(sum "$floor_text" "$floor_write")
 
 echo "rendering ..." >&2
 render=$(whole_ms 50 "$build/plotix" --render "$work/full.hp" "$work/plotix.png")
@@ -102,10 +115,16 @@ fi
 echo
 echo "PLOTIX figures; drawing: $counts, $bytes bytes"
 row "figure" "plotix" "practical limit" "limit" "ratio" "target"
-row "RedrawAll, full heap (ms)" "$redraw" "cp of the file" "$cp_ms" "$(ratio "$redraw" "$cp_ms")" ""
-row "GetCommand, full heap (ms)" "$get" "cp of the file" "$cp_ms" "$(ratio "$get" "$cp_ms")" ""
-row "SaveCommand, full heap (ms)" "$save" "cp of the file" "$cp_ms" "$(ratio "$save" "$cp_ms")" ""
-row "  file text alone (ms)" "$text" "cp of the file" "$cp_ms" "$(ratio "$text" "$cp_ms")" ""
+row "RedrawAll, full heap (ms)" "$redraw" "" "" "" ""
+row "ReadDrawing of the file (ms)" "$read_file" "read(2) + from_chars parser" "$floor_parse" \
+  "$(ratio "$read_file" "$floor_parse")" ""
+row "  read(2) of the file alone" "" "read(2)" "$floor_read" "" ""
+row "GetCommand, full heap (ms)" "$get" "parser floor + RedrawAll" "$floor_get" "$(ratio "$get" "$floor_get")" ""
+row "file text (ms)" "$text" "to_chars formatter" "$floor_text" "$(ratio "$text" "$floor_text")" ""
+row "safe save of the text (ms)" "$save_file" "formatter + write/fsync/rename" "$floor_save" \
+  "$(ratio "$save_file" "$floor_save")" ""
+row "SaveCommand, full heap (ms)" "$save" "formatter + write/fsync/rename" "$floor_save" \
+  "$(ratio "$save" "$floor_save")" ""
 row "append a dot, full heap (us)" "$(awk -v a="$append" 'BEGIN { printf "%.2f", a * 1000 }')" "" "" "" ""
 row "--render to PNG (ms)" "$render" "static C, same work" "$render_floor" "$(ratio "$render" "$render_floor")" \
   "$render_verdict"

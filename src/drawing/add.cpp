@@ -176,7 +176,12 @@ void AddArc(Program& p) {
   ToggleCursor(p);
 }
 
-bool NoteCharAllowed(int key) { return key >= 32 && key <= 255 && key != 127 && key != '"'; }
+bool NoteCharAllowed(int key) {
+  switch (key) {
+    case KeyExtended: case '\n': case KeyEnter: case KeyCtrlZ: case '"': case '\\': return false;
+    default: return key > 0 && key <= 255;
+  }
+}
 
 static bool IsSizeAnswer(const std::string& a) { return a == "1" || a == "2" || a == "3"; }
 

@@ -1,10 +1,7 @@
 // Loading a drawing file: each line's kind is decided by a keyword, and the
 // numbers and text are pulled out of the line by scanning for markers.
-#include <charconv>
-
 #include "canvas/raster.h"
 #include "drawing/append.h"
-#include "platform/pc_keys.h"
 #include "state/store.h"
 #include "files/files.h"
 #include "files/reader.h"
@@ -12,134 +9,6 @@
 #include "screen/screen.h"
 
 namespace plotix {
-
-namespace {
-
-
-}  // namespace
-
-bool ReadFileLine(LineReader& r, std::string& line) {
-  line.clear();
-  if (r.ended || !r.buf) return false;
-  using Traits = std::streambuf::traits_type;
-  bool any = false;
-  for (;;) {
-    int c = r.buf->sbumpc();
-    if (c == Traits::eof() || c == KeyCtrlZ) {
-      r.ended = true;
-      return any;
-    }
-    any = true;
-    if (c == '\n') return true;
-    if (c == '\r') {
-      if (r.buf->sgetc() == '\n') r.buf->sbumpc();
-      return true;
-    }
-    if (line.size() < MaxFileLine) line.push_back(static_cast<char>(c));
-  }
-}
-
-LineKind FindKeyword(const std::string& line) {
-  // Blank out quoted text (quotes included), so a note's text never decides.
-  std::string outside = line;
-  bool quoted = false;
-  for (char& c : outside) {
-    if (c == '"') {
-      quoted = !quoted;
-      c = ' ';
-    } else if (quoted) {
-      c = ' ';
-    }
-  }
-  if (outside.find("LINE") != std::string::npos) return LineKind::Line;
-  if (outside.find("PIXON") != std::string::npos) return LineKind::Dot;
-  if (outside.find("PICT") != std::string::npos) return LineKind::Note;
-  if (outside.find("ARC") != std::string::npos) return LineKind::Arc;
-  return LineKind::None;
-}
-
-bool ParseInt16(const std::string& text, int16_t& value) {
-  bool negative = !text.empty() && text[0] == '-';
-  std::size_t i = !text.empty() && (text[0] == '+' || negative) ? 1 : 0;
-  if (i == text.size()) return false;
-  long v = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    v = v * 10 + (text[i] - '0');
-    if (v > 32768) return false;
-  }
-  if (negative) v = -v;
-  if (v > INT16_MAX) return false;
-  value = static_cast<int16_t>(v);
-  return true;
-}
-
-bool ParseDecimal(const std::string& text, double& value) {
-  // Sign, digits with an optional point and fraction, optional exponent;
-  // nothing else (no hexadecimal, no infinities).
-  std::size_t i = 0, n = text.size();
-  auto digits = [&] {
-    std::size_t from = i;
-    while (i < n && text[i] >= '0' && text[i] <= '9') ++i;
-    return i - from;
-  };
-  std::size_t start = n > 0 && text[0] == '+' ? 1 : 0;
-  if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-  std::size_t mantissa = digits();
-  if (i < n && text[i] == '.') {
-    ++i;
-    mantissa += digits();
-  }
-  if (mantissa == 0) return false;
-  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-    if (digits() == 0) return false;
-  }
-  if (i != n) return false;
-  double v = 0.0;
-  auto [end, ec] = std::from_chars(text.data() + start, text.data() + n, v);
-  if (ec != std::errc() || end != text.data() + n) return false;
-  value = v;
-  return true;
-}
-
-bool ReadHashNumber(const std::string& line, std::size_t& pos, int16_t& value) {
-  std::size_t hash = line.find('#', pos);
-  if (hash == std::string::npos) return false;
-  std::size_t blank = line.find(' ', hash);
-  if (blank == std::string::npos) return false;
-  if (!ParseInt16(line.substr(hash + 1, blank - hash - 1), value)) value = 0;
-  pos = blank;
-  return true;
-}
-
-bool ReadRealToken(const std::string& line, std::size_t& pos, double& value) {
-  std::size_t first = line.find_first_not_of(' ', pos);
-  if (first == std::string::npos) return false;
-  std::size_t blank = line.find(' ', first);
-  if (blank == std::string::npos) return false;
-  if (!ParseDecimal(line.substr(first, blank - first), value)) value = 0.0;
-  pos = blank;
-  return true;
-}
-
-bool ReadQuotedText(const std::string& line, std::size_t& pos, std::string& text) {
-  std::size_t open = line.find('"', pos);
-  if (open == std::string::npos) return false;
-  std::size_t close = line.find('"', open + 1);
-  if (close == std::string::npos) return false;
-  text = CutText(line.substr(open + 1, close - open - 1));
-  pos = close;
-  return true;
-}
-
-bool ReadNoteSize(const std::string& line, std::size_t pos, int16_t& size) {
-  if (pos + 2 >= line.size()) return false;
-  char c = line[pos + 2];
-  size = static_cast<int16_t>(c >= '0' && c <= '9' ? c - '0' : 0);
-  return true;
-}
 
 namespace {
 
@@ -155,7 +24,7 @@ void AppendRead(Program& p, Node*& cur, bool& refused) {
   if (LinkFreshSentinel(p, cur)) cur = cur->Next;
 }
 
-bool ReadLineObject(Program& p, const std::string& line, bool& refused) {
+bool ReadLineObject(Program& p, std::string_view line, bool& refused) {
   std::size_t pos = 0;
   int16_t v[4];
   for (auto& x : v)
@@ -165,7 +34,7 @@ bool ReadLineObject(Program& p, const std::string& line, bool& refused) {
   return true;
 }
 
-bool ReadDotObject(Program& p, const std::string& line, bool& refused) {
+bool ReadDotObject(Program& p, std::string_view line, bool& refused) {
   std::size_t pos = 0;
   int16_t x = 0, y = 0;
   if (!ReadHashNumber(line, pos, x) || !ReadHashNumber(line, pos, y)) return false;
@@ -174,19 +43,22 @@ bool ReadDotObject(Program& p, const std::string& line, bool& refused) {
   return true;
 }
 
-bool ReadNoteObject(Program& p, const std::string& line, bool& refused) {
+bool ReadNoteObject(Program& p, std::string_view line, bool& refused) {
   std::size_t pos = 0;
   int16_t x = 0, y = 0, size = 0;
-  std::string text;
+  std::string_view text;
   if (!ReadHashNumber(line, pos, x) || !ReadHashNumber(line, pos, y) ||
       !ReadQuotedText(line, pos, text) || !ReadNoteSize(line, pos, size))
     return false;
-  p.store.CurNote->Data = {{x, y}, size, std::move(text)};
+  NoteData& n = p.store.CurNote->Data;
+  n.Pos = {x, y};
+  n.Size = size;
+  n.Text.assign(text);
   AppendRead(p, p.store.CurNote, refused);
   return true;
 }
 
-bool ReadArcObject(Program& p, const std::string& line, bool& refused) {
+bool ReadArcObject(Program& p, std::string_view line, bool& refused) {
   std::size_t pos = 0;
   int16_t x = 0, y = 0, r = 0;
   double a = 0.0, b = 0.0;
@@ -208,8 +80,8 @@ void ReadDrawing(Program& p, std::istream& in) {
   s.CurDot = FindSentinel(s.DotList);
   s.CurNote = FindSentinel(s.NoteList);
   s.CurArc = FindSentinel(s.ArcList);
-  LineReader reader{in.rdbuf(), false};
-  std::string line;
+  LineReader reader(in.rdbuf());
+  std::string_view line;
   bool refused = false;
   while (ReadFileLine(reader, line)) {
     // Nothing is freed while reading: once the heap refused an object it

@@ -100,9 +100,9 @@ void RouteDeviceEvent(Host& h, const DeviceEvent& e) {
 void TextToKeys(const std::string& utf8, std::vector<DeviceEvent>& out) {
   for (std::size_t i = 0; i < utf8.size();) {
     const unsigned cp = NextCodePoint(utf8, i);
-    if (cp == 0 || cp > 255) continue;  // no single byte for it
+    if (cp == 0) continue;
     DeviceEvent e;
-    e.bytes = {static_cast<int>(cp)};
+    e.bytes = {KeyOfCodePoint(cp)};
     out.push_back(e);
   }
 }

@@ -73,16 +73,12 @@ bool ToInt(const std::string& s, int lo, int hi, int& out) {
   return ec == std::errc() && ptr == last && out >= lo && out <= hi;
 }
 
-// One character of script text as a key byte; false for code points above 255.
-bool CharKeys(const std::string& text, std::vector<ReplayEvent>& out, std::string& message) {
+// Each character of script text as the key byte the keyboard would give
+// for it typed.
+bool CharKeys(const std::string& text, std::vector<ReplayEvent>& out) {
   for (std::size_t i = 0; i < text.size();) {
-    unsigned cp = NextCodePoint(text, i);
-    if (cp > 255) {
-      message = "character beyond U+00FF has no key";
-      return false;
-    }
     ReplayEvent e;
-    e.bytes = {static_cast<int>(cp)};
+    e.bytes = {KeyOfCodePoint(NextCodePoint(text, i))};
     out.push_back(e);
   }
   return true;
@@ -111,7 +107,7 @@ bool ParseKey(const std::string& rest, std::vector<ReplayEvent>& out, std::strin
     message = "unknown key name '" + x + "'";
     return false;
   }
-  return CharKeys(x, out, message);
+  return CharKeys(x, out);
 }
 
 bool ParseLine(const std::string& line, std::vector<ReplayEvent>& out, std::string& message) {
@@ -123,7 +119,7 @@ bool ParseLine(const std::string& line, std::vector<ReplayEvent>& out, std::stri
   const std::string word = line.substr(start, end - start);
   const std::string rest = end < line.size() ? line.substr(end + 1) : std::string();
   if (word == "key") return ParseKey(rest, out, message);
-  if (word == "text") return CharKeys(rest, out, message);
+  if (word == "text") return CharKeys(rest, out);
   const auto args = Words(rest);
   if (word == "move") {
     ReplayEvent e;
@@ -199,6 +195,8 @@ unsigned NextCodePoint(const std::string& text, std::size_t& i) {
   i += static_cast<std::size_t>(extra) + 1;
   return cp;
 }
+
+int KeyOfCodePoint(unsigned codePoint) { return codePoint <= 255 ? static_cast<int>(codePoint) : '?'; }
 
 std::string ByteToUtf8(int byte) {
   const auto b = static_cast<unsigned>(byte) & 0xFF;

@@ -29,6 +29,9 @@ std::string FormatReplayEvent(const ReplayEvent& e);
 // The next code point of UTF-8 text at i (advanced past it). A byte that does
 // not start a valid sequence stands for itself.
 unsigned NextCodePoint(const std::string& text, std::size_t& i);
+// The key byte a typed code point gives: itself up to U+00FF, "?" above,
+// as a code-page conversion gives it, so that nothing typed vanishes.
+int KeyOfCodePoint(unsigned codePoint);
 // A byte as UTF-8 text (bytes 128..255 as the code points U+0080..U+00FF).
 std::string ByteToUtf8(int byte);
 

@@ -21,38 +21,62 @@ static uint32_t UsablePart(const Heap& h, uint32_t offset, uint32_t size) {
   return std::min(offset + size, limit) - offset;
 }
 
+// Give back a block: joined with the free blocks on either side. A free
+// block's map node is reused where the block only grows or moves its start.
+static void FreeBlock(Heap& h, uint32_t offset, uint32_t size) {
+  auto next = h.freeBlocks.lower_bound(offset);
+  const bool joinsNext = next != h.freeBlocks.end() && offset + size == next->first;
+  if (next != h.freeBlocks.begin()) {
+    auto prev = std::prev(next);
+    if (prev->first + prev->second == offset) {
+      prev->second += size;
+      if (joinsNext) {
+        prev->second += next->second;
+        h.freeBlocks.erase(next);
+      }
+      return;
+    }
+  }
+  if (joinsNext) {
+    auto node = h.freeBlocks.extract(next++);
+    node.key() = offset;
+    node.mapped() += size;
+    h.freeBlocks.insert(next, std::move(node));
+    return;
+  }
+  h.freeBlocks.emplace_hint(next, offset, size);
+}
+
 bool HeapBook(Heap& h, const void* owner, uint32_t bytes) {
-  HeapRelease(h, owner);
-  uint32_t size = HeapRoundUp(bytes);
+  // One lookup for the owner: a booking it already holds is given up first.
+  auto [slot, fresh] = h.booked.try_emplace(owner);
+  if (!fresh) FreeBlock(h, slot->second.first, slot->second.second);
+  const uint32_t size = HeapRoundUp(bytes);
   for (auto it = h.freeBlocks.begin(); it != h.freeBlocks.end(); ++it) {
-    auto [offset, blockSize] = *it;
+    const auto [offset, blockSize] = *it;
     if (UsablePart(h, offset, blockSize) < size) continue;
-    h.freeBlocks.erase(it);
-    if (blockSize > size) h.freeBlocks[offset + size] = blockSize - size;
-    h.booked[owner] = {offset, size};
+    if (blockSize > size) {
+      // The rest of the block stays free under the same map node.
+      auto node = h.freeBlocks.extract(it++);
+      node.key() = offset + size;
+      node.mapped() = blockSize - size;
+      h.freeBlocks.insert(it, std::move(node));
+    } else {
+      h.freeBlocks.erase(it);
+    }
+    slot->second = {offset, size};
     return true;
   }
+  h.booked.erase(slot);
   return false;
 }
 
 void HeapRelease(Heap& h, const void* owner) {
   auto found = h.booked.find(owner);
   if (found == h.booked.end()) return;
-  auto [offset, size] = found->second;
+  const auto [offset, size] = found->second;
   h.booked.erase(found);
-  auto next = h.freeBlocks.lower_bound(offset);
-  if (next != h.freeBlocks.end() && offset + size == next->first) {
-    size += next->second;
-    next = h.freeBlocks.erase(next);
-  }
-  if (next != h.freeBlocks.begin()) {
-    auto prev = std::prev(next);
-    if (prev->first + prev->second == offset) {
-      prev->second += size;
-      return;
-    }
-  }
-  h.freeBlocks[offset] = size;
+  FreeBlock(h, offset, size);
 }
 
 void HeapSetReserve(Heap& h, uint32_t bytes) { h.reserve = std::min(bytes, HeapSize); }

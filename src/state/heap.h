@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 
 namespace plotix {
 
@@ -28,7 +29,7 @@ constexpr uint32_t GraphicsBufferBytes = 4096;
 
 struct Heap {
   std::map<uint32_t, uint32_t> freeBlocks;  // offset -> size, coalesced
-  std::map<const void*, std::pair<uint32_t, uint32_t>> booked;  // owner -> offset, size
+  std::unordered_map<const void*, std::pair<uint32_t, uint32_t>> booked;  // owner -> offset, size
   uint32_t reserve = 0;                     // bytes at the top held back
   Heap();
 };

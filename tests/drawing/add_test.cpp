@@ -50,9 +50,10 @@ TEST(CursorAngle, RunsCounterClockwiseInZeroToTwoPi) {
   EXPECT_GT(CursorAngle({75, 30}, c), 0.0);
 }
 
-TEST(NoteCharAllowed, RefusesQuotesAndControlCharacters) {
-  for (int k : {int{'"'}, 0, 9, 13, 26, 27, 31, 127}) EXPECT_FALSE(NoteCharAllowed(k)) << k;
-  for (int k : {32, int{'a'}, int{'Z'}, int{'\''}, int{'~'}, 128, 255}) EXPECT_TRUE(NoteCharAllowed(k)) << k;
+TEST(NoteCharAllowed, RefusesWhatBreaksTheFileOrTheCalculatorString) {
+  for (int k : {int{'"'}, int{'\\'}, 0, 10, 13, 26, -1, 256}) EXPECT_FALSE(NoteCharAllowed(k)) << k;
+  for (int k : {1, 9, 11, 12, 27, 31, 32, int{'a'}, int{'Z'}, int{'\''}, int{'~'}, 127, 128, 255})
+    EXPECT_TRUE(NoteCharAllowed(k)) << k;
 }
 
 using test::Repeat;
@@ -238,14 +239,14 @@ TEST(AddNote, TakesTheOfferedSizeAndKeepsTheChosenOne) {
   EXPECT_EQ(p.NoteSize, 3);
 }
 
-TEST(AddNote, TextTakesNeitherQuotesNorControlCharacters) {
+TEST(AddNote, TextTakesNeitherQuotesNorBackslashesNorCtrlZ) {
   TestProgram t;
   Program& p = t.p();
   PlaceCursor(p, {10, 20});
-  t.Script("text a\"b\nkey Ctrl-Z\nkey Tab\nkey Escape\ntext c d\nkey Enter\nkey Enter");
+  t.Script("text a\"b\\\nkey Ctrl-Z\nkey Tab\nkey Escape\ntext c d\nkey Enter\nkey Enter");
   AddNote(p);
   ASSERT_EQ(Count(p.store.NoteList), 1u);
-  EXPECT_EQ(p.store.NoteList->Data.Text, "abc d");
+  EXPECT_EQ(p.store.NoteList->Data.Text, "ab\t\x1b" "c d");
 }
 
 TEST(AddNote, SizePromptComesBackUntilTheAnswerIsOneDigit) {

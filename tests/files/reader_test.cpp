@@ -9,12 +9,12 @@
 namespace plotix {
 namespace {
 
-std::vector<std::string> Lines(const std::string& bytes) {
+std::vector<std::string> Lines(const std::string& bytes, std::size_t block = ReadBlockSize) {
   std::istringstream in(bytes);
-  LineReader r{in.rdbuf(), false};
+  LineReader r(in.rdbuf(), block);
   std::vector<std::string> out;
-  std::string line;
-  while (ReadFileLine(r, line)) out.push_back(line);
+  std::string_view line;
+  while (ReadFileLine(r, line)) out.emplace_back(line);
   return out;
 }
 
@@ -32,7 +32,29 @@ TEST(LineReader, LineEndsCtrlZAndLongLines) {
       {"ab\x1a" "cd\r\n", {"ab"}},
       {std::string(MaxFileLine + 500, 'x') + "\r\nz", {std::string(MaxFileLine, 'x'), "z"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(Lines(c.bytes), c.lines) << testing::PrintToString(c.bytes);
+  // In blocks of every small size too, so that each line end, a CR LF pair
+  // included, falls on a block's end somewhere.
+  for (const auto& c : cases)
+    for (std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}, ReadBlockSize})
+      EXPECT_EQ(Lines(c.bytes, block), c.lines) << testing::PrintToString(c.bytes) << " in blocks of " << block;
+}
+
+TEST(LineReader, QuotedTextsAreCutTo180Characters) {
+  const std::string q180(180, 'q'), q181(181, 'q');
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a\"" + q180 + "\"b\r\n", {"a\"" + q180 + "\"b"}},
+      {"a\"" + q181 + "\"b\r\n", {"a\"" + q180 + "\"b"}},
+      {"\"" + std::string(5000, 'n') + "\" 2 x\"" + q181 + "\"\r\n",
+       {"\"" + std::string(180, 'n') + "\" 2 x\"" + q180 + "\""}},
+      {"\"" + std::string(5000, 'n'), {"\"" + std::string(180, 'n')}},
+      {std::string(2000, 'x') + "\"" + q181, {std::string(MaxFileLine, 'x')}},
+  };
+  for (const auto& c : cases)
+    for (std::size_t block : {std::size_t{1}, std::size_t{7}, ReadBlockSize})
+      EXPECT_EQ(Lines(c.bytes, block), c.lines) << c.bytes.substr(0, 40) << " in blocks of " << block;
 }
 
 TEST(LineReader, HugeLineWithoutEndKeepsOnlyTheBound) {
@@ -148,7 +170,7 @@ TEST(Scanners, QuotedTextAndSize) {
   };
   for (const auto& c : cases) {
     std::size_t pos = 0;
-    std::string text;
+    std::string_view text;
     ASSERT_EQ(ReadQuotedText(c.line, pos, text), c.found) << c.line;
     if (!c.found) continue;
     EXPECT_EQ(text, c.text);

@@ -259,13 +259,13 @@ TEST(HostDevices, KeysQueuePressesCountAndScriptsIgnoreDevices) {
   EXPECT_FALSE(HostTakeCloseRequest(h));  // taken once
 }
 
-TEST(HostDevices, TextInputGivesOneBytePerCodePointUpTo255) {
+TEST(HostDevices, TextInputGivesOneBytePerCodePointAndQuestionMarksAbove255) {
   std::vector<DeviceEvent> out;
-  TextToKeys("A\xC3\xA9\xE2\x82\xAC!", out);  // A, e-acute, euro sign, !
-  ASSERT_EQ(out.size(), 3u);
-  EXPECT_EQ(out[0].bytes, std::vector<int>{'A'});
-  EXPECT_EQ(out[1].bytes, std::vector<int>{0xE9});
-  EXPECT_EQ(out[2].bytes, std::vector<int>{'!'});
+  // A, e-acute, euro sign, a smiling face beyond the 16-bit plane, !
+  TextToKeys("A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80!", out);
+  std::vector<int> keys;
+  for (const auto& e : out) keys.insert(keys.end(), e.bytes.begin(), e.bytes.end());
+  EXPECT_EQ(keys, (std::vector<int>{'A', 0xE9, '?', '?', '!'}));
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ TEST(ReplayParse, KeyLinesGiveTheKeyboardBytes) {
       {"key Right", {0, 77}},    {"key F1", {0, 59}},      {"key F10", {0, 68}},    {"key Home", {0, 71}},
       {"key End", {0, 79}},      {"key PgUp", {0, 73}},    {"key PgDn", {0, 81}},   {"key Ins", {0, 82}},
       {"key Del", {0, 83}},      {"key Ctrl-A", {1}},      {"key Ctrl-Z", {26}},    {"key Enter\r", {13}},
-      {"  key q", {'q'}},
+      {"  key q", {'q'}},        {"key \xE2\x82\xAC", {'?'}},  // no byte for the euro sign, as typed
   };
   for (const auto& c : cases) {
     const Replay r = Parse(c.line);
@@ -75,7 +75,6 @@ TEST(ReplayParse, BadLinesNameTheirLine) {
       {"click left 0", "line 1:"},
       {"click left two", "line 1:"},
       {"click", "line 1:"},
-      {"text \xE2\x98\xBA", "line 1:"},  // beyond one byte
       {"Key a", "line 1:"},
   };
   for (const auto& c : cases) {

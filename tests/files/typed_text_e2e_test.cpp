@@ -1,0 +1,62 @@
+// Text that reaches a drawing file, end to end in the real executable: a
+// note line of any length read back, the note prompt's refusals, and a
+// typed character that has no single byte.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/harness.h"
+
+namespace plotix {
+namespace {
+
+using test::RunPlotix;
+using test::RunSetup;
+
+const std::string Header = "%%HP:T(3)A(D)F(.);\\<< ERASE { #0 #0 } PVIEW 7 FREEZE RAD \r\n";
+const std::string End = "\\>>\r\n";
+const std::string Quit = "key q\nkey y\nkey Enter\n";
+
+std::string Typed(const std::string& text) { return "text " + text + "\nkey Enter\n"; }
+std::string Erase(std::size_t n) {
+  std::string s;
+  for (std::size_t i = 0; i < n; ++i) s += "key Backspace\n";
+  return s;
+}
+
+TEST(TypedText, NoteLineOf2000CharactersKeepsItsFirst180) {
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += static_cast<char>('a' + i % 26);
+  RunSetup s;
+  s.files["in.48"] = Header + "PICT { #10 #20 } \"" + text + "\" 2 \\->GROB REPL\r\n{ #3 #4 } PIXON\r\n" + End;
+  s.script = "key g\n" + Typed("in.48") + "key s\n" + Erase(5) + Typed("out.48") + Quit;
+  auto r = RunPlotix(s);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.File("out.48"), Header + "PICT { #10 #20 } \"" + text.substr(0, 180) +
+                                  "\" 2 \\->GROB REPL\r\n{ #3 #4 } PIXON\r\n" + End);
+}
+
+TEST(TypedText, NotePromptRefusesQuoteAndBackslashTakesEscapeAndTab) {
+  RunSetup s;
+  // Add Note at the cursor; the size prompt offers 1.
+  s.script = "key n\nkey Enter\ntext a\\b\"c\nkey Escape\nkey Tab\nkey Ctrl-A\n" + Typed("d") +
+             "key Enter\nkey s\n" + Typed("out.48") + Quit;
+  auto r = RunPlotix(s);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string saved = r.File("out.48");
+  EXPECT_NE(saved.find(" \"abc\x1b\t\x01" "d\" 1 \\->GROB REPL\r\n"), std::string::npos)
+      << testing::PrintToString(saved);
+}
+
+TEST(TypedText, CharacterWithoutAByteArrivesAsQuestionMark) {
+  RunSetup s;
+  s.files["plan.48"] = "the old drawing";
+  s.script = "key d\nkey Enter\nkey s\n" + Typed("plan\xE2\x82\xAC.48") + Quit;
+  auto r = RunPlotix(s);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.File("plan.48"), "the old drawing");
+  EXPECT_EQ(r.File("plan?.48"), Header + "{ #66 #33 } PIXON\r\n" + End);
+}
+
+}  // namespace
+}  // namespace plotix
