@@ -41,7 +41,6 @@ int16_t ClampMickeys(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 
 // at, and shown if a frame is due.
 void ShowDrawn(Host& h, Graphics& g) {
   if (!h.window) return;
-  h.devices.inputSinceLook = false;
   PresentIfDue(h, g, false);
 }
 

@@ -77,7 +77,6 @@ void RouteDeviceEvent(Host& h, const DeviceEvent& e) {
   }
   if (h.replay) return;  // the script is the only input; the close button still works
   DeviceInput& d = h.devices;
-  d.inputSinceLook = true;
   switch (e.kind) {
     case DeviceEvent::Key:
       if (!e.bytes.empty()) d.queuedKeys.push_back(e.bytes);

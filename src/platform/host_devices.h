@@ -14,7 +14,6 @@ struct Host;
 struct DeviceInput {
   std::deque<std::vector<int>> queuedKeys;  // keys typed ahead on the window
   int64_t lastPumpMs = -1000000;            // when the window's events were last collected
-  bool inputSinceLook = false;              // an event arrived since the frame was last looked at
   // The pointer over the window, in framebuffer pixels.
   bool pointerIn = false;
   int pointerX = 0, pointerY = 0;
