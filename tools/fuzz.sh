@@ -3,12 +3,12 @@
 # UndefinedBehaviorSanitizer on) and runs each for SECONDS seconds (default
 # 5) on a working copy of its seed corpus. A finding is written to
 # build-fuzz/findings/<target>/ and ends the script with status 1.
-#   tools/fuzz.sh [SECONDS] [TARGET...]     targets: drawing settings replay
+#   tools/fuzz.sh [SECONDS] [TARGET...]     targets: drawing reader settings replay
 set -e
 cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-5}
 [ $# -gt 0 ] && shift
-TARGETS=${*:-"drawing settings replay"}
+TARGETS=${*:-"drawing reader settings replay"}
 JOBS=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DPLOTIX_FUZZ=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -18,7 +18,9 @@ for t in $TARGETS; do
   work=build-fuzz/corpus/$t
   findings=build-fuzz/findings/$t
   mkdir -p "$work" "$findings"
-  cp fuzz/corpus/$t/* fuzz/regressions/$t/* "$work"/ 2>/dev/null || true
+  seeds=$t
+  [ "$t" = reader ] && seeds=drawing  # the same files, read without a redraw
+  cp fuzz/corpus/$seeds/* fuzz/regressions/$seeds/* fuzz/regressions/$t/* "$work"/ 2>/dev/null || true
   echo "fuzz_$t: $SECONDS_EACH s"
   if ! build-fuzz/fuzz/fuzz_$t -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 \
        -artifact_prefix="$findings/" -print_final_stats=1 "$work" >build-fuzz/fuzz_$t.log 2>&1; then

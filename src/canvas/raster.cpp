@@ -12,6 +12,9 @@
 
 namespace plotix {
 
+// v / 2 rounded down.
+static long FloorHalf(long v) { return v >= 0 ? v / 2 : -((1 - v) / 2); }
+
 static void PutPixelImage(Program& p, CalcPoint c, int mode) {
   ScreenPoint s = ToScreen(p, c);
   PutImage(p.gfx, s.x, s.y, p.images.PixelImage, mode);
@@ -31,8 +34,36 @@ static void PutFigure(Program& p, bool erase, Walk walk) {
   PutImageAt(p.gfx, p.images.PixelImage, erase ? XorPut : CopyPut, run.data(), run.size());
 }
 
+// The calculator coordinates on one axis whose blocks (size screen pixels
+// from ToScreen's corner) can touch the screen's pixels 0..screen - 1, the
+// viewport starting at offset. ToScreen wraps to 16 bits, so coordinates
+// far off come round onto the screen again: one range per wrap.
+static AxisRanges ShownCoordinates(int origin, int size, int offset, int screen) {
+  const long lo = std::max(-32768L, static_cast<long>(1 - size - offset));
+  const long hi = std::min(32767L, static_cast<long>(screen - 1 - offset));
+  AxisRanges r;
+  // Wrap16(origin + 2c) is in [lo, hi] when origin + 2c - 65536k is, for some k.
+  for (long k = -2; k <= 2 && lo <= hi; ++k) {
+    const long from = std::max(-32768L, FloorHalf(lo - origin + 65536 * k + 1));
+    const long to = std::min(32767L, FloorHalf(hi - origin + 65536 * k));
+    if (from <= to && r.count < 4) {
+      r.lo[r.count] = static_cast<int>(from);
+      r.hi[r.count++] = static_cast<int>(to);
+    }
+  }
+  return r;
+}
+
+// Lines are not clipped, but only the steps that can show on the screen are
+// walked.
 void DrawLine(Program& p, const LineData& line, bool erase) {
-  PutFigure(p, erase, [&](auto plot) { ForEachLinePixel(line.P1, line.P2, plot); });
+  const Graphics& g = p.gfx;
+  const Image& block = p.images.PixelImage;
+  const ScreenPoint o = p.layout.CanvasOrigin;
+  PixelWindow shown;
+  shown.x = ShownCoordinates(o.x, block.width, g.view.x1, g.width);
+  shown.y = ShownCoordinates(o.y, block.height, g.view.y1, g.height);
+  PutFigure(p, erase, [&](auto plot) { ForEachLinePixel(line.P1, line.P2, shown, plot); });
 }
 
 void DrawArc(Program& p, const ArcData& arc, bool erase) {

@@ -3,12 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <random>
 #include <set>
 #include <utility>
 #include <vector>
+
+#include "canvas/raster.h"
+#include "drawing/append.h"
+#include "platform/graphics.h"
+#include "screen/cursor.h"
+#include "support/harness.h"
 
 namespace plotix {
 namespace {
@@ -29,6 +37,72 @@ Pixels Arc(CalcPoint c, int16_t r, double s, double e) {
   Pixels out;
   ForEachArcPixel(c, r, s, e, [&](CalcPoint q) { out.emplace_back(q.x, q.y); });
   return out;
+}
+
+// The walks as plain loops, one addition (and for arcs one sine and cosine)
+// per step, without any bound on the steps: what the walks must give
+// exactly. The arc stops at MaxArcTurns turns, as the walk does.
+Pixels ReferenceLine(CalcPoint a, CalcPoint b, const PixelWindow& w) {
+  Pixels out;
+  const int dx = b.x - a.x, dy = b.y - a.y;
+  const int n = std::max(std::abs(dx), std::abs(dy));
+  if (n == 0) return out;
+  const double stepX = static_cast<double>(dx) / n, stepY = static_cast<double>(dy) / n;
+  double fx = a.x, fy = a.y;
+  CalcPoint pt = a;
+  for (int i = 0; i <= n; ++i) {
+    if (InRanges(w.x, pt.x) && InRanges(w.y, pt.y)) out.emplace_back(pt.x, pt.y);
+    fx += stepX;
+    fy += stepY;
+    pt = {Wrap16(RoundHalfAway(fx)), Wrap16(RoundHalfAway(fy))};
+  }
+  return out;
+}
+
+Pixels ReferenceArc(CalcPoint centre, int16_t radius, double startAngle, double endAngle) {
+  Pixels out;
+  const double step = ArcStep(radius);
+  const double lastTurn = std::max(startAngle + MaxArcTurns * 2 * Pi, std::nextafter(startAngle, Inf));
+  double t = startAngle;
+  while (t < endAngle && t < lastTurn) {
+    const long x = centre.x + RoundHalfAway(std::cos(t) * radius);
+    const long y = centre.y - RoundHalfAway(std::sin(t) * radius);
+    const double next = t + step;
+    if (std::isfinite(t) && x >= 0 && x <= 130 && y >= 0 && y <= 62) out.emplace_back(x, y);
+    if (next == t) break;
+    t = next;
+  }
+  return out;
+}
+
+Pixels LineIn(CalcPoint a, CalcPoint b, const PixelWindow& w) {
+  Pixels out;
+  ForEachLinePixel(a, b, w, [&](CalcPoint c) { out.emplace_back(c.x, c.y); });
+  return out;
+}
+
+PixelWindow Window(std::vector<std::pair<int, int>> xs, std::vector<std::pair<int, int>> ys) {
+  PixelWindow w;
+  for (auto [lo, hi] : xs) {
+    w.x.lo[w.x.count] = lo;
+    w.x.hi[w.x.count++] = hi;
+  }
+  for (auto [lo, hi] : ys) {
+    w.y.lo[w.y.count] = lo;
+    w.y.hi[w.y.count++] = hi;
+  }
+  return w;
+}
+
+// The values of a loop of additions, checked at every step.
+void ExpectRunningSums(double v, double s, long steps) {
+  double loop = v;
+  for (long k = 0; k <= steps; ++k) {
+    if (k % 997 == 0 || k < 70 || k == steps) {
+      ASSERT_EQ(RunningSum(v, s, k), loop) << v << " + " << s << " x " << k;
+    }
+    loop += s;
+  }
 }
 
 TEST(RoundHalfAway, RoundsHalvesAwayFromZeroAndStaysDefined) {
@@ -105,20 +179,172 @@ TEST(ArcPixels, ClipsToColumns0To130AndRows0To62) {
   }
 }
 
-TEST(ArcPixels, EveryArcEndsWhateverItsAngles) {
-  struct Case { int16_t radius; double s, e; std::size_t most; };
+TEST(RunningSum, IsTheLoopOfAdditionsWhereverItStarts) {
+  // Ties between two doubles (round to even) at 1 + k * 2^-52, the sums of
+  // lines across the 16-bit range, angles far up, and a sum that stops
+  // changing.
+  const double u = std::ldexp(1.0, -52);
+  struct Case { double v, s; long steps; };
+  for (Case c : {Case{1.0, 1.5 * u, 100000}, Case{1.0, 2.5 * u, 100000}, Case{1 + u, 3.5 * u, 100000},
+                 Case{1.0, 0.5 * u, 10}, Case{-32768, 1.0 / 3, 65535}, Case{32767, -65535.0 / 65536, 65535},
+                 Case{-1, 1.0 / 65535, 65535}, Case{5, -2.0 / 3, 65535}, Case{0, 0, 10},
+                 Case{1e15, 0.52, 100000}, Case{-1e9, 0.02, 100000}, Case{1e300, 1, 10}})
+    ExpectRunningSums(c.v, c.s, c.steps);
+  std::mt19937_64 rng(11);
+  for (int i = 0; i < 100; ++i) {
+    const int n = 1 + static_cast<int>(rng() % 65535);
+    const int d = static_cast<int>(rng() % (2 * n + 1)) - n;
+    ExpectRunningSums(static_cast<double>(static_cast<int16_t>(rng())), static_cast<double>(d) / n, n);
+  }
+}
+
+TEST(RunningSum, AdvancesToTheFirstValueNotBelowTheLimit) {
+  struct Case { double t, s, limit; };
+  for (Case c : {Case{0, ArcStep(32767), 5.6}, Case{-3, ArcStep(150), 25}, Case{1e12, ArcStep(20), 1e12 + 3},
+                 Case{0.1, 1.0, 0.5}}) {
+    double loop = c.t;
+    while (loop < c.limit) loop += c.s;
+    double t = c.t;
+    EXPECT_TRUE(AdvanceRunningSum(t, c.s, c.limit));
+    EXPECT_EQ(t, loop) << c.t << " " << c.limit;
+  }
+  // An addition that no longer changes the angle ends the advance below the limit.
+  double t = 1e17;
+  EXPECT_FALSE(AdvanceRunningSum(t, 1.0, 2e17));
+  EXPECT_EQ(t, 1e17);
+  t = 0;
+  EXPECT_FALSE(AdvanceRunningSum(t, ArcStep(1000), 1e300));
+  EXPECT_EQ(t + ArcStep(1000), t);
+}
+
+TEST(LinePixels, AWindowKeepsExactlyTheWalksPixelsInsideIt) {
+  const PixelWindow screen = Window({{-1, 230}, {32700, 32767}}, {{-32768, -32740}, {-1, 120}});
+  struct Case { CalcPoint a, b; PixelWindow w; };
   const Case cases[] = {
-      {10, 0, Inf, 100000},    {0, 0, Inf, 100000},   {1, -1e9, 1e9, 100000},
-      {10, 1e300, Inf, 1},     {10, 1e300, 2e300, 1}, {10, -Inf, 0, 0},
-      {10, NaN, 1, 0},         {10, 0, NaN, 0},       {10, -Inf, Inf, 0},
-      {32767, 0, 2 * Pi, 100000}, {-32768, 0, 2 * Pi, 7},
+      {{0, 0}, {130, 62}, Window({{0, 130}}, {{0, 62}})},
+      {{-32768, -32768}, {32767, 32767}, screen},
+      {{-32768, 40}, {32767, -3}, screen},
+      {{-32768, 32767}, {32767, -32768}, screen},
+      {{100, -32768}, {7, 32767}, screen},
+      {{-32768, 0}, {32767, 0}, Window({{5, 5}, {32767, 32767}}, {{0, 0}})},
+      {{3, 3}, {3, 3}, screen},
+      {{-500, -500}, {-400, -300}, screen},  // wholly outside
+  };
+  for (const Case& c : cases) EXPECT_EQ(LineIn(c.a, c.b, c.w), ReferenceLine(c.a, c.b, c.w)) << c.a.x << "," << c.a.y;
+  std::mt19937 rng(5);
+  auto any = [&] { return static_cast<int16_t>(rng()); };
+  auto edge = [&] { return static_cast<int16_t>(rng() % 2 ? -32768 + static_cast<int>(rng() % 4) : 32767 - static_cast<int>(rng() % 4)); };
+  for (int i = 0; i < 300; ++i) {
+    CalcPoint a{any(), any()}, b{any(), any()};
+    if (i % 3 == 0) a.x = edge(), b.x = edge();
+    const int lo = static_cast<int>(rng() % 200) - 100, far = 32767 - static_cast<int>(rng() % 200);
+    const PixelWindow w = Window({{lo, lo + static_cast<int>(rng() % 300)}, {far, 32767}},
+                                 {{-32768, -32768 + static_cast<int>(rng() % 100)}, {lo, lo + 150}});
+    ASSERT_EQ(LineIn(a, b, w), ReferenceLine(a, b, w)) << a.x << "," << a.y << " " << b.x << "," << b.y;
+  }
+}
+
+TEST(LinePixels, DrawnLinesShowWhatEveryStepOfTheWalkWouldPut) {
+  // Coordinates far off come round onto the screen (ToScreen wraps to 16
+  // bits): the screen is the same as when every pixel of the walk is put.
+  test::TestProgram t;
+  Program& p = t.p();
+  const std::vector<uint8_t> blank = p.gfx.frame;
+  for (auto [a, b] : {std::pair<CalcPoint, CalcPoint>{{-32768, -32768}, {32767, 32767}},
+                      {{-32768, 100}, {32767, -20}}, {{150, -32768}, {-40, 32767}}, {{-5, -5}, {140, 70}}}) {
+    for (bool erase : {false, true}) {
+      p.gfx.frame = blank;
+      DrawLine(p, {a, b}, erase);
+      const std::vector<uint8_t> drawn = p.gfx.frame;
+      p.gfx.frame = blank;
+      ForEachLinePixel(a, b, [&](CalcPoint c) { erase ? XorPixel(p, c) : SetPixel(p, c); });
+      EXPECT_EQ(drawn, p.gfx.frame) << a.x << "," << a.y << " " << b.x << "," << b.y;
+      if (!erase) {
+        EXPECT_NE(drawn, blank);  // erased, the two ends of a diagonal can cancel
+      }
+    }
+  }
+}
+
+TEST(ArcPixels, ACircleFarOffCrossesTheCanvasWhole) {
+  // Radius 20000 about (-15447, -12595) passes the Canvas near t = 5.6, after
+  // more than 100,000 steps.
+  const Pixels px = Arc({-15447, -12595}, 20000, 0, 2 * Pi);
+  ASSERT_FALSE(px.empty());
+  EXPECT_EQ(std::set(px.begin(), px.end()).size(), 76u);
+  EXPECT_EQ(px.front(), std::make_pair(38, 62));
+  EXPECT_EQ(px.back(), std::make_pair(89, 0));
+  EXPECT_EQ(px, ReferenceArc({-15447, -12595}, 20000, 0, 2 * Pi));
+  // Redrawn from the drawing, the Canvas shows those blocks.
+  test::TestProgram t;
+  Program& p = t.p();
+  AppendArc(p, {{-15447, -12595}, 20000, 0, 2 * Pi});
+  RedrawAll(p);
+  ToggleCursor(p);  // hidden: it is drawn by exclusive-or over the Canvas
+  std::set<std::pair<int, int>> lit;
+  for (int16_t y = 0; y <= 63; ++y)
+    for (int16_t x = 0; x <= 130; ++x) {
+      const ScreenPoint s = ToScreen(p, {x, y});
+      if (GetPixel(p.gfx, s.x, s.y) != 0) lit.emplace(x, y);
+    }
+  EXPECT_EQ(lit, std::set(px.begin(), px.end()));
+}
+
+TEST(ArcPixels, EveryArcVisitsTheReferencePixelsInOrder) {
+  // The visits themselves, repeats included: an erase inverts once per visit.
+  struct Case { CalcPoint c; int16_t r; double s, e; };
+  const Case cases[] = {
+      {{65, 31}, 150, 0, 2 * Pi},          {{65, 31}, 31, -Pi, Pi},
+      {{-32700, 31}, 32767, -0.1, 0.1},    {{32767, -32768}, 32767, 0, 8 * Pi},
+      {{0, 0}, -32768, 0, 2 * Pi},         {{200, 31}, 100, 0, 2 * Pi},
+      {{65, 31}, 10, 1e15, 1e15 + 30},     {{65, 31}, 3, 1e15, 1e308},
+      {{65, 31}, 40, -1e9, 1e9},           {{65, 31}, 150, 1e11, 1e11 + 20},
+      {{30, 20}, 0, 0, 100},               {{-30, 20}, 0, 0, 100},
+      {{65, 31}, 1, 0.5, Inf},             {{65, 31}, 10, 1e300, Inf},
+      {{65, 31}, 10, -Inf, 0},             {{65, 31}, 10, NaN, 1},
+      {{65, 31}, 10, 0, NaN},              {{65, 31}, 20, 1e17, 1e18},
+      {{65, 31}, 20, 1e300, 1e301},  // too large to turn: the first point only
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Arc(c.c, c.r, c.s, c.e), ReferenceArc(c.c, c.r, c.s, c.e)) << c.r << " " << c.s << " " << c.e;
+  std::mt19937 rng(3);
+  auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+  // Arcs as a user enters them: radius up to 150, within one turn.
+  for (int i = 0; i < 400; ++i) {
+    const CalcPoint c{static_cast<int16_t>(rng() % 131), static_cast<int16_t>(rng() % 63)};
+    const auto r = static_cast<int16_t>(1 + rng() % 150);
+    const double s = uniform(0, 2 * Pi), e = s + uniform(0, 2 * Pi);
+    ASSERT_EQ(Arc(c, r, s, e), ReferenceArc(c, r, s, e)) << i;
+  }
+  // File arcs of up to a few turns at any radius, most of them through the
+  // Canvas: centres on a circle of that radius about a Canvas pixel.
+  for (int i = 0; i < 120; ++i) {
+    const auto r = static_cast<int16_t>(std::exp(uniform(0, std::log(32767.0))));
+    const double phi = uniform(0, 2 * Pi);
+    const long cx = std::lround(uniform(-10, 140) + r * std::cos(phi));
+    const long cy = std::lround(uniform(-10, 70) - r * std::sin(phi));
+    const CalcPoint c{static_cast<int16_t>(std::clamp(cx, -32768L, 32767L)),
+                      static_cast<int16_t>(std::clamp(cy, -32768L, 32767L))};
+    const double s = uniform(-20, 20), e = s + uniform(0, 5 * 2 * Pi);
+    ASSERT_EQ(Arc(c, r, s, e), ReferenceArc(c, r, s, e)) << c.x << "," << c.y << " r" << r << " " << s << " " << e;
+  }
+}
+
+TEST(ArcPixels, EveryArcEndsWithinItsTurns) {
+  struct Case { int16_t radius; double s, e; };
+  const Case cases[] = {
+      {10, 0, Inf}, {0, 0, Inf}, {1, -1e9, 1e9}, {150, 0, 1e308}, {32767, 0, 1e308},
+      {10, 1e300, Inf}, {10, 1e15, 1e308}, {-32768, 0, 1e308},
   };
   for (const Case& c : cases) {
-    std::size_t steps = 0;
-    // Centre in the middle so that the centre pixel of radius 0 counts every step.
-    ForEachArcPixel({65, 31}, c.radius, c.s, c.e, [&](CalcPoint) { ++steps; });
-    EXPECT_LE(steps, c.most) << c.radius << " " << c.s << " " << c.e;
+    // Centre in the middle, so that radius 0 counts every step.
+    std::size_t visits = 0;
+    ForEachArcPixel({65, 31}, c.radius, c.s, c.e, [&](CalcPoint) { ++visits; });
+    const double perTurn = 2 * Pi / ArcStep(c.radius);
+    EXPECT_LE(static_cast<double>(visits), MaxArcTurns * perTurn * 1.5 + 1) << c.radius << " " << c.s;
   }
+  // An angle the step no longer moves still shows its point, once.
+  EXPECT_EQ(Arc({65, 31}, 20, 1e300, Inf).size(), 1u);
 }
 
 }  // namespace

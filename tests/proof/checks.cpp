@@ -165,11 +165,17 @@ Program& QuietProgram() {
   return quiet.p();
 }
 
-std::string CheckDrawingInput(Program& p, const std::string& bytes) {
+std::string CheckDrawingInput(Program& p, const std::string& bytes) { return CheckReadBack(p, bytes, true); }
+
+std::string CheckReaderInput(Program& p, const std::string& bytes) { return CheckReadBack(p, bytes, false); }
+
+namespace {
+
+std::string ReadBackFailure(Program& p, const std::string& bytes, bool redraw) {
   ClearDrawing(p);
   std::istringstream in(bytes);
   ReadDrawing(p, in);
-  RedrawAll(p);
+  if (redraw) RedrawAll(p);
   if (std::string e = Invariants(p, "after reading"); !e.empty()) return e;
   const std::string first = ListsText(p);
   const std::string saved = DrawingFileText(p);
@@ -181,6 +187,16 @@ std::string CheckDrawingInput(Program& p, const std::string& bytes) {
   if (first != second)
     return "saving and reading back changed the lists\n--- read\n" + first + "\n--- read back\n" + second;
   return "";
+}
+
+}  // namespace
+
+std::string CheckReadBack(Program& p, const std::string& bytes, bool redraw) {
+  const std::string failure = ReadBackFailure(p, bytes, redraw);
+  // Nothing read stays allocated until the next input: libFuzzer runs an
+  // input a second time, looking for a leak, when it allocates more than it frees.
+  ClearDrawing(p);
+  return failure;
 }
 
 std::string CheckSettingsInput(const std::string& bytes) {

@@ -23,6 +23,9 @@ Program& QuietProgram();
 // Read bytes as a drawing file, RedrawAll, then save and read back: the
 // same lists, well formed and booked.
 std::string CheckDrawingInput(Program& p, const std::string& bytes);
+// The same without RedrawAll: the reader and the writer alone.
+std::string CheckReaderInput(Program& p, const std::string& bytes);
+std::string CheckReadBack(Program& p, const std::string& bytes, bool redraw);
 // ParseSettings on bytes: success without an error text, failure with one,
 // paths within their 40 characters.
 std::string CheckSettingsInput(const std::string& bytes);

@@ -1,0 +1,20 @@
+// libFuzzer target: a drawing file read, saved and read back, without a
+// redraw: the reader and the writer at thousands of inputs a second.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "proof/checks.h"
+
+using namespace plotix::test;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const std::string failure = CheckReaderInput(QuietProgram(), bytes);
+  if (!failure.empty()) {
+    std::fprintf(stderr, "%s\n", failure.c_str());
+    std::abort();
+  }
+  return 0;
+}
