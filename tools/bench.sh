@@ -1,8 +1,6 @@
 #!/bin/bash
 # Builds PLOTIX with the benchmarks and prints one table: each figure of the
 # editor beside its practical limit.
-#   - idle CPU over 10 s in a real window under Xvfb, time to the first frame
-#     and resident memory, beside a minimal SDL2 program (bench/idle.sh);
 #   - RedrawAll, GetCommand and SaveCommand on a drawing that fills the heap
 #     (bench/store_bench.cpp), and reading and writing its file
 #     (bench/files_bench.cpp), beside in-process floors measured in the same
@@ -11,7 +9,11 @@
 #   - plotix --render of that drawing beside a static C program doing the
 #     same work (bench/render_floor.c), whole processes timed by hyperfine
 #     when it is there, and beside ImageMagick drawing the same primitives
-#     from an MVG file (bench/bench_data.cpp).
+#     from an MVG file (bench/bench_data.cpp);
+# then the window's table (bench/window.sh): idle CPU and wakeups, CPU per
+# frame, with a key held and under pointer motion, key-to-pixel latency,
+# memory and the first frame, beside a minimal surface-updating SDL2 window,
+# at two screen sizes.
 # Usage: tools/bench.sh [BUILD_DIR]   (default build-bench)
 # IMAGEMAGICK=/path/to/convert picks the ImageMagick program by hand.
 set -u
@@ -22,7 +24,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 echo "building in $build ..." >&2
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOTIX_BENCH=ON >/dev/null || exit 1
-cmake --build "$build" -j "$jobs" --target plotix minimal_sdl plotix_bench plotix_benchdata render_floor >/dev/null || exit 1
+cmake --build "$build" -j "$jobs" --target plotix plotix_window minimal_sdl winbench plotix_bench plotix_benchdata render_floor >/dev/null || exit 1
 build=$(realpath "$build")
 
 work=$(mktemp -d)
@@ -110,24 +112,9 @@ if [ -n "$imagemagick" ]; then
   magick_notext=$(ms_per_run 10 "$imagemagick" -size 262x128 "mvg:$work/notext.mvg" "$work/magick2.png")
 fi
 
-echo "measuring the windows under Xvfb (about 25 s) ..." >&2
-idle=$(bash "$source_dir/bench/idle.sh" --raw "$build") || idle=""
-field() { echo "$idle" | awk -v name="$1" -v col="$2" '$1 == name { v = $col } END { print (v == "" ? "-" : v) }'; }
-
 echo
 echo "PLOTIX figures; drawing: $counts, $bytes bytes"
 row "figure" "plotix" "practical limit" "limit" "ratio" "target"
-idle_pct=$(field plotix 5)
-idle_verdict=$(awk -v v="$idle_pct" 'BEGIN { if (v == "-") print "< 1 %: not measured"; else if (v < 1) print "< 1 %: met"; else print "< 1 %: MISSED" }')
-row "idle CPU in a window (% core)" "$idle_pct" "minimal SDL2 window" "$(field minimal_sdl 5)" "-" "$idle_verdict"
-row "start to first frame (ms)" "$(field plotix 3)" "minimal SDL2 window" "$(field minimal_sdl 3)" \
-  "$(ratio "$(field plotix 3)" "$(field minimal_sdl 3)")" ""
-row "start to window (ms)" "$(field plotix 2)" "minimal SDL2 window" "$(field minimal_sdl 2)" \
-  "$(ratio "$(field plotix 2)" "$(field minimal_sdl 2)")" ""
-row "VmHWM in a window (kB)" "$(field plotix 6)" "minimal SDL2 window" "$(field minimal_sdl 6)" \
-  "$(ratio "$(field plotix 6)" "$(field minimal_sdl 6)")" ""
-row "VmRSS in a window (kB)" "$(field plotix 7)" "minimal SDL2 window" "$(field minimal_sdl 7)" \
-  "$(ratio "$(field plotix 7)" "$(field minimal_sdl 7)")" ""
 row "RedrawAll, full heap (ms)" "$redraw" "" "" "" ""
 row "ReadDrawing of the file (ms)" "$read_file" "read(2) + from_chars parser" "$floor_parse" \
   "$(ratio "$read_file" "$floor_parse")" ""
@@ -143,6 +130,8 @@ row "--render to PNG (ms)" "$render" "static C, same work" "$render_floor" "$(ra
   "$render_verdict"
 row "  beside ImageMagick (ms)" "" "ImageMagick, same MVG" "$magick_all" "$(ratio "$render" "$magick_all")" ""
 row "  without the notes (ms)" "" "ImageMagick, no text" "$magick_notext" "$(ratio "$render" "$magick_notext")" ""
-[ -n "$idle" ] || echo "(no window figures: bench/idle.sh needs Xvfb, xdotool and xwd)"
 command -v hyperfine >/dev/null || echo "(no hyperfine: --render timed as a mean of plain runs)"
 [ -n "$imagemagick" ] || echo "(no ImageMagick found: install Debian's imagemagick or set IMAGEMAGICK)"
+
+echo "measuring the windows under Xvfb (about 2 minutes) ..." >&2
+bash "$source_dir/bench/window.sh" "$build" || echo "(no window figures: bench/window.sh needs Xvfb)"

@@ -1,13 +1,15 @@
 #!/bin/sh
 # Builds PLOTIX twice (plain, and with AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs every test in both builds; between
-# them, a brief fuzzing run of every libFuzzer target (needs clang).
+# them, the Debian package is built and run unpacked (tools/package.sh) and
+# every libFuzzer target has a brief fuzzing run (needs clang).
 set -e
 cd "$(dirname "$0")/.."
 JOBS=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$JOBS"
 (cd build && ctest --output-on-failure -j "$JOBS")
+sh tools/package.sh build
 if command -v clang++ >/dev/null 2>&1; then
   tools/fuzz.sh 5
 else

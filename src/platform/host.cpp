@@ -1,10 +1,9 @@
-// The host's portable half: where input comes from (a replay script or the
-// window's devices), when the window is presented, how long an idle pass
-// waits, and what is written at the end (--screenshot, --record).
+// The host's calls as the program makes them: each input call takes its
+// input from the replay script or the window's devices, looks at the frame
+// and waits as presentation allows; start and end (--screenshot, --record).
 #include "platform/host.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 
@@ -18,18 +17,7 @@ namespace plotix {
 
 namespace {
 
-constexpr int64_t FrameMs = 16;          // at most about 60 presents a second
-constexpr int64_t FigureHoldMs = 50;     // idle presents wait this long after a figure present
-constexpr int64_t IdleCheckMs = 100;     // how often an idle program's frame is compared
-constexpr int64_t BusyMs = 1000;         // the screen changed this recently: the program is busy
-constexpr int BusyWaitMs = 1;            // idle-pass wait while busy (keeps counted loops going)
-constexpr int IdleWaitMs = 20;           // idle-pass wait otherwise
-constexpr int BlockingWaitMs = 50;       // wait slice of a blocking read
-
-int64_t NowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
+constexpr int BlockingWaitMs = 50;  // wait slice of a timed delay
 
 void CheckTerminated() {
   if (int sig = PendingTerminationSignal()) throw Terminated(sig);
@@ -37,67 +25,6 @@ void CheckTerminated() {
 
 void Record(Host& h, const ReplayEvent& e) {
   if (!h.options.recordPath.empty()) h.recordText += FormatReplayEvent(e) + "\n";
-}
-
-void PumpDevices(Host& h, int waitMs) {
-  if (!h.window) return;
-  std::vector<DeviceEvent> events;
-  WindowPoll(*h.window, waitMs, events);
-  h.lastPumpMs = NowMs();
-  for (const auto& e : events) RouteDeviceEvent(h, e);
-}
-
-// Whether the framebuffer differs from what the window shows. The program
-// redraws its cursor at every mouse poll, so a new generation alone does not
-// mean a new picture.
-bool FrameDiffers(const Host& h, const Graphics& g) { return g.frame != h.shownFrame; }
-
-bool Busy(const Host& h, int64_t now) {
-  return now - h.lastChangeMs < BusyMs || now - h.lastFigureMs < BusyMs;
-}
-
-// Looks, at most once a frame, whether the picture changed: then the program
-// is busy and the next present is due; otherwise the window is up to date.
-// An idle program changes its picture only after input, so without input it
-// is looked at less often.
-void NoteChange(Host& h, const Graphics& g, int64_t now) {
-  if (g.generation == h.seenGeneration) return;
-  const bool soon = h.inputSinceCheck || Busy(h, now);
-  if (now - h.lastCheckMs < (soon ? FrameMs : IdleCheckMs)) return;
-  h.lastCheckMs = now;
-  h.inputSinceCheck = false;
-  h.seenGeneration = g.generation;
-  if (FrameDiffers(h, g)) h.lastChangeMs = now;
-  else h.presentedGeneration = g.generation;
-}
-
-// Presents a changed frame at once, whatever the frame rate (before blocking).
-void PresentChanged(Host& h, const Graphics& g) {
-  if (!h.window || h.text || g.generation == h.presentedGeneration) return;  // text mode shows the text screen
-  h.presentedGeneration = g.generation;
-  if (!FrameDiffers(h, g)) return;
-  WindowPresent(*h.window, g);
-  h.shownFrame = g.frame;
-  h.lastPresentMs = NowMs();
-}
-
-// The next script event the program can take: without a mouse, mouse events
-// are dropped (nothing would ever read them and the script would stall).
-const ReplayEvent* NextEvent(Host& h) {
-  Replay& r = *h.replay;
-  if (h.options.noMouse)
-    while (r.next < r.events.size() && r.events[r.next].kind != ReplayEvent::Key) ++r.next;
-  return r.next < r.events.size() ? &r.events[r.next] : nullptr;
-}
-
-// The driver counts mouse events until the program reads them.
-void CountMouseEvent(Host& h, const ReplayEvent& e) {
-  if (e.kind == ReplayEvent::Move) {
-    h.motionX += e.dx;
-    h.motionY += e.dy;
-  } else if (e.kind == ReplayEvent::Click) {
-    h.presses[e.button] += e.count;
-  }
 }
 
 int TakeKey(Host& h, const std::vector<int>& bytes) {
@@ -108,57 +35,16 @@ int TakeKey(Host& h, const std::vector<int>& bytes) {
   return bytes.front();
 }
 
-// A scripted mouse event is handed to a mouse poll only after the keyboard
-// has been polled since the previous event was taken. At human speed many
-// passes lie between two events, so the motion or click that follows a key
-// (or another mouse event) is seen at a later pass, not by the poll that
-// comes right after it in the same pass.
-bool MouseEventDue(const Host& h) {
-  return h.keyPollSinceTake && h.replay->next < h.replay->events.size();
-}
-
 int16_t ClampMickeys(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
 
+// Before input is taken: what the program drew since the last call is looked
+// at, and shown if a frame is due.
+void ShowDrawn(Host& h, Graphics& g) {
+  if (!h.window || h.text) return;  // text mode shows the text screen
+  PresentIfDue(h, g, false);
+}
+
 }  // namespace
-
-void RouteDeviceEvent(Host& h, const DeviceEvent& e) {
-  if (e.kind == DeviceEvent::Close) {
-    h.closeRequested = true;
-    return;
-  }
-  if (h.replay) return;  // the script is the only input; the close button still works
-  h.inputSinceCheck = true;
-  switch (e.kind) {
-    case DeviceEvent::Key:
-      if (!e.bytes.empty()) h.queuedKeys.push_back(e.bytes);
-      break;
-    case DeviceEvent::Motion: {
-      // Two framebuffer pixels make a mickey, which moves the program's
-      // cursor two screen pixels: it keeps pace with the pointer.
-      const int tx = h.pixelRemX + e.dx, ty = h.pixelRemY + e.dy;
-      h.pixelRemX = tx % 2;
-      h.pixelRemY = ty % 2;
-      h.motionX = std::clamp(h.motionX + tx / 2, -32768, 32767);
-      h.motionY = std::clamp(h.motionY + ty / 2, -32768, 32767);
-      break;
-    }
-    case DeviceEvent::Press:
-      if (e.button == 0 || e.button == 1) ++h.presses[e.button];
-      break;
-    case DeviceEvent::Close:
-      break;
-  }
-}
-
-void TextToKeys(const std::string& utf8, std::vector<DeviceEvent>& out) {
-  for (std::size_t i = 0; i < utf8.size();) {
-    const unsigned cp = NextCodePoint(utf8, i);
-    if (cp == 0) continue;
-    DeviceEvent e;
-    e.bytes = {KeyOfCodePoint(cp)};
-    out.push_back(e);
-  }
-}
 
 bool HostStart(Host& h, const HostOptions& options, std::string& error) {
   h.options = options;
@@ -173,12 +59,13 @@ bool HostStart(Host& h, const HostOptions& options, std::string& error) {
   return true;
 }
 
-bool HostOpenDisplay(Host& h, const Graphics& g) {
+bool HostOpenDisplay(Host& h, Graphics& g) {
   if (h.options.headless) return true;
   if (h.window) return true;
-  if (!WindowOpen(h, g)) return false;  // shows the frame as it is
-  h.shownFrame = g.frame;
-  h.presentedGeneration = g.generation;
+  if (!WindowOpen(h, g)) return false;
+  // Nothing is shown yet: the first look shows the whole frame, by then the
+  // program's first screen rather than the cleared one.
+  h.presentation.shown.clear();
   return true;
 }
 
@@ -186,54 +73,30 @@ void HostCloseDisplay(Host& h) {
   if (h.window) WindowClose(h);
 }
 
-void HostShowDisplay(Host& h, const Graphics& g) {
+void HostShowDisplay(Host& h, Graphics& g) {
   HostLeaveTextMode(h);
   if (!h.window) return;
-  h.presentedGeneration = ~0ull;
-  h.shownFrame.clear();
-  PresentChanged(h, g);
+  PresentWhole(h, g);
 }
 
-bool HostKeyWaiting(Host& h, const Graphics& g) {
+bool HostKeyWaiting(Host& h, Graphics& g) {
   CheckTerminated();
   if (!h.pendingKeys.empty()) return true;
-  const int64_t now = NowMs();
-  if (h.window) {
-    NoteChange(h, g, now);
-    // Present only a frame that was looked at: comparing at every pass
-    // would cost more than the idle program does otherwise.
-    if (h.seenGeneration == g.generation) HostPresent(h, g, false);
-  }
+  SettleCursor(h, false);
+  ShowDrawn(h, g);
   if (h.replay) {
     PumpDevices(h, 0);  // for the close button and exposures
-    const ReplayEvent* e = NextEvent(h);
-    if (!e) throw ReplayFinished();
-    if (e->kind != ReplayEvent::Key) {
-      if (h.keyPollSinceTake && h.dueMouseEvent == h.replay->next) {
-        // A whole pass went by and no mouse poll took this event (the arc
-        // entry does not read the right button): the driver counts it, to
-        // be read whenever the program asks, and the script goes on.
-        CountMouseEvent(h, *e);
-        ++h.replay->next;
-        h.keyPollSinceTake = false;
-        return false;
-      }
-      h.dueMouseEvent = h.replay->next;
-    }
-    h.keyPollSinceTake = true;
-    return e->kind == ReplayEvent::Key;
+    return ReplayKeyWaiting(h);
   }
-  if (!h.queuedKeys.empty()) return true;
+  if (!h.devices.queuedKeys.empty()) return true;
   if (!h.window) return false;
-  // Nothing to do: wait for input rather than spin. While the picture is
-  // changing or a figure is up the wait stays short, so that loops that count
-  // passes keep their pace.
+  // Nothing to do: wait for input, or until a frame or a counted pass is due.
   HostShowTitleWhenDue(h);
-  PumpDevices(h, HostTitleWaitMs(h, Busy(h, now) ? BusyWaitMs : IdleWaitMs));
-  return !h.queuedKeys.empty();
+  PumpDevices(h, HostTitleWaitMs(h, PollWaitMs(h, true)));
+  return !h.devices.queuedKeys.empty();
 }
 
-int HostReadKey(Host& h, const Graphics& g) {
+int HostReadKey(Host& h, Graphics& g) {
   for (;;) {
     CheckTerminated();
     if (!h.pendingKeys.empty()) {
@@ -241,29 +104,20 @@ int HostReadKey(Host& h, const Graphics& g) {
       h.pendingKeys.erase(h.pendingKeys.begin());
       return b;
     }
+    SettleCursor(h, false);
+    ShowDrawn(h, g);
     if (h.replay) {
-      if (h.window) {
-        PumpDevices(h, 0);
-        PresentChanged(h, g);
-      }
-      const ReplayEvent* next = NextEvent(h);
-      if (!next) throw ReplayFinished();
-      const ReplayEvent e = *next;
-      ++h.replay->next;
-      h.keyPollSinceTake = false;
-      if (e.kind == ReplayEvent::Key) return TakeKey(h, e.bytes);
-      CountMouseEvent(h, e);  // read by the next mouse poll
-      continue;
+      PumpDevices(h, 0);
+      return TakeKey(h, ReplayNextKey(h));
     }
-    if (!h.queuedKeys.empty()) {
-      const std::vector<int> bytes = h.queuedKeys.front();
-      h.queuedKeys.pop_front();
+    if (!h.devices.queuedKeys.empty()) {
+      const std::vector<int> bytes = h.devices.queuedKeys.front();
+      h.devices.queuedKeys.pop_front();
       return TakeKey(h, bytes);
     }
     if (!h.window) throw ReplayFinished();  // no device: nothing will ever come
-    PresentChanged(h, g);
     HostShowTitleWhenDue(h);
-    PumpDevices(h, HostTitleWaitMs(h, BlockingWaitMs));
+    PumpDevices(h, HostTitleWaitMs(h, PollWaitMs(h, false)));
   }
 }
 
@@ -271,18 +125,17 @@ bool HostMouseReset(Host& h) { return !h.options.noMouse; }
 
 void HostMouseMotion(Host& h, const Graphics&, int16_t& dx, int16_t& dy) {
   CheckTerminated();
+  NoteMousePoll(h, false);
   if (h.replay) {
-    Replay& r = *h.replay;
-    if (MouseEventDue(h) && r.events[r.next].kind == ReplayEvent::Move) {
-      CountMouseEvent(h, r.events[r.next++]);
-      h.keyPollSinceTake = false;
-    }
-  } else if (NowMs() - h.lastPumpMs > 1) {
-    PumpDevices(h, 0);  // unless the keyboard poll of this pass just did
+    ReplayOfferMotion(h);
+  } else {
+    SettleCursor(h, true);
+    if (MonotonicMs() - h.devices.lastPumpMs > 1) PumpDevices(h, 0);  // unless this pass just did
   }
   dx = ClampMickeys(h.motionX);
   dy = ClampMickeys(h.motionY);
   h.motionX = h.motionY = 0;
+  if (!h.replay) NoteMotionRead(h, dx, dy);
   if (dx != 0 || dy != 0) {
     ReplayEvent e;
     e.kind = ReplayEvent::Move;
@@ -295,14 +148,9 @@ void HostMouseMotion(Host& h, const Graphics&, int16_t& dx, int16_t& dy) {
 int HostMousePresses(Host& h, const Graphics&, int button) {
   CheckTerminated();
   if (button != 0 && button != 1) return 0;
-  if (h.replay) {
-    Replay& r = *h.replay;
-    if (MouseEventDue(h) && r.events[r.next].kind == ReplayEvent::Click &&
-        r.events[r.next].button == button) {
-      CountMouseEvent(h, r.events[r.next++]);
-      h.keyPollSinceTake = false;
-    }
-  }
+  NoteMousePoll(h, button == 1);
+  if (h.replay) ReplayOfferPresses(h, button);
+  else SettleCursor(h, false);
   const int n = h.presses[button];
   h.presses[button] = 0;
   if (n > 0) {
@@ -315,28 +163,34 @@ int HostMousePresses(Host& h, const Graphics&, int button) {
   return n;
 }
 
+void HostCursorMoved(Host& h, int screenX, int screenY) {
+  DeviceInput& d = h.devices;
+  if (h.replay) return;  // a script moves no pointer
+  d.cursorX = screenX;
+  d.cursorY = screenY;
+  d.drawn = d.drawnSinceRead = true;
+  if (d.cursorKnown) return;
+  d.cursorKnown = true;
+  d.gridX = screenX;
+  d.gridY = screenY;
+  d.settledX = screenX;
+  d.settledY = screenY;
+}
+
 bool HostTakeCloseRequest(Host& h) {
   const bool r = h.closeRequested;
   h.closeRequested = false;
   return r;
 }
 
-void HostPresent(Host& h, const Graphics& g, bool figure) {
-  if (!h.window || g.generation == h.presentedGeneration) return;
-  const int64_t now = NowMs();
-  if (now - h.lastPresentMs < FrameMs) return;
-  if (figure) h.lastFigureMs = now;
-  else if (now - h.lastFigureMs < FigureHoldMs) return;  // keep the figure on screen
-  PresentChanged(h, g);
-}
+void HostPresent(Host& h, Graphics& g, bool figure) { PresentIfDue(h, g, figure); }
 
 void HostDelay(Host& h, int ms) {
   if (!h.window) return;  // headless runs do not wait
   // Keys typed meanwhile are kept, as a keyboard buffer would.
-  const int64_t end = NowMs() + ms;
-  for (int64_t now = NowMs(); now < end && !PendingTerminationSignal(); now = NowMs()) {
+  const int64_t end = MonotonicMs() + ms;
+  for (int64_t now = MonotonicMs(); now < end && !PendingTerminationSignal(); now = MonotonicMs())
     PumpDevices(h, static_cast<int>(std::min<int64_t>(end - now, BlockingWaitMs)));
-  }
 }
 
 void HostFinish(Host& h, const Graphics& g) {

@@ -56,13 +56,12 @@ void RecordKey(Host& h, const std::vector<int>& bytes) {
 // gives only its close button); presses over the text screen would act on a
 // screen nobody sees, so they are dropped.
 void PassWindowKeys(Host& h) {
-  std::vector<DeviceEvent> events;
-  WindowPoll(*h.window, 0, events);
-  for (const auto& e : events) RouteDeviceEvent(h, e);
+  PumpDevices(h, 0);
   h.presses[0] = h.presses[1] = 0;
-  for (; !h.queuedKeys.empty(); h.queuedKeys.pop_front()) {
-    RecordKey(h, h.queuedKeys.front());
-    TextScreenKey(*h.text, h.queuedKeys.front());
+  auto& keys = h.devices.queuedKeys;
+  for (; !keys.empty(); keys.pop_front()) {
+    RecordKey(h, keys.front());
+    TextScreenKey(*h.text, keys.front());
   }
 }
 
@@ -85,7 +84,7 @@ void PassScriptEvents(Host& h, int64_t& lastActivityMs) {
     return;
   }
   lastActivityMs = now;
-  h.keyPollSinceTake = false;
+  h.replaySource.keyPollSinceTake = false;
   for (bool more = true; more && r.next < r.events.size();) {
     const ReplayEvent e = r.events[r.next++];
     more = false;
@@ -157,10 +156,10 @@ int HostRunChild(Host& h, const std::string& path, const std::vector<std::string
   return 0;
 }
 
-void HostWaitForKey(Host& h, const Graphics& g) {
+void HostWaitForKey(Host& h, Graphics& g) {
   Text(h);
   PresentText(h, true);
-  if (!h.replay) h.queuedKeys.clear();  // typed before the screen could be read
+  if (!h.replay) h.devices.queuedKeys.clear();  // typed before the screen could be read
   h.pendingKeys.clear();
   if (HostReadKey(h, g) == KeyExtended) h.pendingKeys.clear();  // the scan code of an extended key
   h.presses[0] = h.presses[1] = 0;  // clicks on the text screen do not act on the graphics

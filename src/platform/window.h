@@ -1,6 +1,8 @@
-// The real window (SDL2), as the host sees it. Only sdl_window.cpp knows SDL;
-// it turns the desktop's events into device events that the host routes.
+// The real window, as the host sees it: the window module (sdl_window.cpp,
+// loaded by window_loader.cpp) shows the frame in the window's surface and
+// turns the desktop's events into device events.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,10 +13,15 @@ struct Host;
 struct TextScreen;
 struct Window;
 
+// A rectangle of framebuffer pixels, corners included.
+struct FrameBox {
+  int x1 = 0, y1 = 0, x2 = -1, y2 = -1;  // empty while x2 < x1
+};
+
 struct DeviceEvent {
-  enum Kind { Key, Motion, Press, Close } kind = Key;
+  enum Kind { Key, Motion, Leave, Press, Close } kind = Key;
   std::vector<int> bytes;  // Key: 1 byte, or 0 and a scan code
-  int dx = 0, dy = 0;      // Motion: pointer motion in framebuffer pixels
+  int x = 0, y = 0;        // Motion: the pointer over the window, in framebuffer pixels
   int button = 0;          // Press: 0 left, 1 right
 };
 
@@ -23,21 +30,17 @@ struct DeviceEvent {
 bool WindowOpen(Host& h, const Graphics& g);
 void WindowClose(Host& h);
 void WindowSetShown(Window& w, bool shown);
-// Show the framebuffer now.
-void WindowPresent(Window& w, const Graphics& g);
+// Show these parts of the framebuffer now (one update of the window for all).
+void WindowPresent(Window& w, const Graphics& g, const std::vector<FrameBox>& boxes);
 // Show the text screen now, drawn at the framebuffer's size (in the EGA
 // palette, as a framebuffer of a 16-colour mode).
 void WindowPresentText(Window& w, const TextScreen& s);
 void WindowSetTitle(Window& w, const std::string& title);
 // Collect the pending device events; when none is pending, wait up to waitMs
-// for the first one.
+// for the first one (waitMs < 0: until one comes). A terminating signal ends
+// the wait.
 void WindowPoll(Window& w, int waitMs, std::vector<DeviceEvent>& out);
-
-// Apply a device event to the host: keys are queued, motion is counted in
-// mickeys (half a framebuffer pixel's remainder carried), presses counted, a
-// close noted. With a replay script only the close is taken.
-void RouteDeviceEvent(Host& h, const DeviceEvent& e);
-// Text input as key events: one byte per code point up to 255, others dropped.
-void TextToKeys(const std::string& utf8, std::vector<DeviceEvent>& out);
+// Move the hidden pointer onto a framebuffer pixel, when it is over the window.
+void WindowWarpPointer(Window& w, int x, int y);
 
 }  // namespace plotix

@@ -54,7 +54,7 @@ const PlotixWindowModule* LoadWindowModule() {
   for (const std::string& path :
        {folder + "/" + ModuleFile, folder + "/" + PLOTIX_WINDOW_MODULE_DIR + "/" + ModuleFile}) {
     if (access(path.c_str(), F_OK) != 0) continue;
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (!handle) {
       error = dlerror();
       continue;
@@ -90,15 +90,19 @@ void WindowClose(Host& h) { h.window.reset(); }
 
 void WindowSetShown(Window& w, bool shown) { w.module->setShown(w.window, shown); }
 
-void WindowPresent(Window& w, const Graphics& g) { w.module->present(w.window, g); }
+void WindowPresent(Window& w, const Graphics& g, const std::vector<FrameBox>& boxes) {
+  w.module->present(w.window, g, boxes);
+}
 
 void WindowPresentText(Window& w, const TextScreen& s) {
   RenderTextScreen(s, w.text.width, w.text.height, w.text.frame);
-  w.module->present(w.window, w.text);
+  w.module->present(w.window, w.text, {FrameBox{0, 0, w.text.width - 1, w.text.height - 1}});
 }
 
 void WindowSetTitle(Window& w, const std::string& title) { w.module->setTitle(w.window, title.c_str()); }
 
 void WindowPoll(Window& w, int waitMs, std::vector<DeviceEvent>& out) { w.module->poll(w.window, waitMs, out); }
+
+void WindowWarpPointer(Window& w, int x, int y) { w.module->warpPointer(w.window, x, y); }
 
 }  // namespace plotix

@@ -6,11 +6,12 @@
 
 namespace plotix {
 struct DeviceEvent;
+struct FrameBox;
 struct Graphics;
 }  // namespace plotix
 
 // Raised whenever the table changes, so that a stale module is refused.
-constexpr unsigned PlotixWindowModuleVersion = 2;
+constexpr unsigned PlotixWindowModuleVersion = 3;
 // The module's one exported symbol: a function returning its table.
 constexpr const char* PlotixWindowModuleEntry = "plotix_window_module";
 
@@ -23,8 +24,9 @@ struct PlotixWindowModule {
   void* (*open)(const plotix::Graphics& g);
   void (*close)(void* window);
   void (*setShown)(void* window, bool shown);
-  void (*present)(void* window, const plotix::Graphics& g);
+  void (*present)(void* window, const plotix::Graphics& g, const std::vector<plotix::FrameBox>& boxes);
   void (*poll)(void* window, int waitMs, std::vector<plotix::DeviceEvent>& out);
+  void (*warpPointer)(void* window, int x, int y);
   void (*setTitle)(void* window, const char* title);  // UTF-8
 };
 

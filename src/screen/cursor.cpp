@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/graphics.h"
+#include "platform/host.h"
 #include "screen/screen.h"
 
 namespace plotix {
@@ -67,6 +68,8 @@ void MouseMove(Program& p, int16_t dx, int16_t dy) {
 
 void ToggleCursor(Program& p) {
   PutImage(p.gfx, p.cursor.CursorScreenPos.x, p.cursor.CursorScreenPos.y, p.images.CursorImage, XorPut);
+  // The window keeps the system pointer where the cursor points.
+  HostCursorMoved(p.host, p.cursor.CursorScreenPos.x + 1, p.cursor.CursorScreenPos.y + 1);
 }
 
 void ShowCursorPos(Program& p) {

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "platform/config_paths.h"
 #include "platform/graphics.h"
 #include "platform/host.h"
 #include "platform/process.h"
@@ -30,7 +31,8 @@ constexpr const char* Usage =
     "       plotix --grob DRAWING OUT\n"
     "\n"
     "PLOTIX, the HP 48SX graphics generator. It reads PLOTIX.opt from the\n"
-    "current directory.\n"
+    "current directory, else from $XDG_CONFIG_HOME/plotix (~/.config/plotix),\n"
+    "else from the installed share/plotix.\n"
     "\n"
     "Options:\n"
     "  --headless         no window (for tests and automation)\n"
@@ -81,7 +83,13 @@ bool ParseOptions(int argc, char** argv, CommandLine& out, std::string& error) {
 
 int RunProgram(Program& p) {
   std::string error;
-  if (int code = ReadSettings(p.settings, "PLOTIX.opt", error); code != 0) {
+  const auto places = ConfigCandidates("PLOTIX.opt", CurrentConfigEnvironment());
+  const std::string path = FirstExisting(places);
+  if (path.empty()) {
+    std::cerr << "Runtime error 2: no PLOTIX.opt (looked for " << JoinPlaces(places) << ")" << std::endl;
+    return 2;
+  }
+  if (int code = ReadSettings(p.settings, path, error); code != 0) {
     std::cerr << error << std::endl;
     return code;
   }

@@ -28,6 +28,9 @@ wait_for() {
 }
 
 start_xvfb || fail "Xvfb did not start"
+# The pointer starts off the window, so that the drawn cursor stays where the
+# headless run has it until the pointer comes over the window.
+xdotool mousemove 0 0
 
 mkdir "$work/win" "$work/head"
 for dir in win head; do printf '0\n/bin/sh\n/bin/true\n\n' >"$work/$dir/PLOTIX.opt"; done
@@ -77,6 +80,59 @@ if ! wait_for same_as_headless; then
   compare -metric AE "$work/shot.png" "$work/expected.png" null: 2>&1 | sed 's/^/pixels differing: /'; echo
   fail "the window does not show the headless screenshot"
 fi
+
+# One cursor: the drawn cursor goes under the pointer, and when the program
+# moves its cursor by itself the pointer goes with it. Screen pixel (x, y) of
+# the 640 x 480 screen is the window's block at (x, y) * scale; the cursor
+# points at the pixel right of and below its top-left corner; calculator
+# pixel ((x - 188) / 2, (y - 175) / 2) holds screen pixel (x, y).
+eval "$(xdotool getwindowgeometry --shell "$win")"
+win_x=$X
+win_y=$Y
+point_at() { xdotool mousemove $((win_x + $1 * scale + scale / 2)) $((win_y + $2 * scale + scale / 2)); }
+# pointer_over CX CY: the pointer is over calculator pixel (CX, CY).
+pointer_over() {
+  local X Y SCREEN WINDOW
+  eval "$(xdotool getmouselocation --shell)"
+  [ $(((X - win_x) / scale - 188)) -ge 0 ] && [ $(((Y - win_y) / scale - 175)) -ge 0 ] &&
+    [ $((((X - win_x) / scale - 188) / 2)) -eq "$1" ] && [ $((((Y - win_y) / scale - 175) / 2)) -eq "$2" ]
+}
+messages() { grep -c -xF -- "message: $1" trace.txt 2>/dev/null; }
+# click_shows MESSAGE: a left click writes MESSAGE on the message line (once more).
+click_shows() {
+  local before
+  before=$(messages "$1")
+  xdotool click 1
+  wait_for [ "$(messages "$1")" -gt "$before" ]
+}
+
+# Add Dot is active: a click over the Canvas adds the dot at the pointer's pixel.
+point_at 250 200
+click_shows "31, 12" || fail "a click at screen pixel 250, 200 did not act at calculator pixel 31, 12"
+# Arrow keys move the drawn cursor, and the pointer follows it.
+xdotool key Right Right Right
+wait_for pointer_over 34 12 || fail "the pointer did not follow the cursor after three arrow keys"
+click_shows "34, 12" || fail "after the arrows a click did not act at calculator pixel 34, 12"
+# Out of the window the pointer is free; coming back, the cursor comes to it.
+xdotool mousemove 0 0
+xdotool key Right Right
+point_at 300 220
+click_shows "56, 22" || fail "after leaving and re-entering a click did not act at the pointer's pixel"
+# Copy Area: the selection's corners follow the pointer; at the end the cursor
+# is back at the first corner, and so is the pointer.
+xdotool type c
+wait_for in_trace "command: Copy Area" || fail "typing c did not select Copy Area"
+point_at 230 190
+click_shows "21, 7" || fail "the area selection did not start at the pointer's pixel"
+point_at 250 200
+xdotool click 1
+point_at 280 230
+xdotool click 1
+wait_for pointer_over 21 7 ||
+  fail "the pointer did not return with the cursor to the first corner ($(xdotool getmouselocation))"
+xdotool type x
+wait_for in_trace "command: " || fail "typing x did not cancel Copy Area"
+click_shows "21, 7" || fail "after the copy a click did not act at the first corner"
 
 xdotool type q
 wait_for in_trace "message: Really Quit? (y/n) _" || fail "typing q did not ask the Quit question"

@@ -1,4 +1,4 @@
-# Sourced by the window test and the idle benchmark: a scratch directory and
+# Sourced by the window tests and the window benchmark: a scratch directory and
 # an Xvfb server of their own, both removed on exit; the program under test
 # (its PID in prog_pid) is stopped first. Each is stopped by its PID.
 work=$(mktemp -d)
@@ -11,13 +11,20 @@ xvfb_cleanup() {
 }
 trap xvfb_cleanup EXIT
 
-# Starts Xvfb on a display number it picks itself (told on a descriptor) and
-# points DISPLAY at it; false when it did not come up within about 5 s.
-start_xvfb() {
-  Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1600x1200x24 3>"$work/display" >/dev/null 2>&1 &
+# Starts Xvfb (a 1600 x 1200 screen, or WIDTHxHEIGHT) on a display number it
+# picks itself (told on a descriptor) and points DISPLAY at it; false when it
+# did not come up within about 5 s.
+start_xvfb_sized() {
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "$1x24" 3>"$work/display" >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
   [ -s "$work/display" ] || return 1
   export DISPLAY=":$(head -n1 "$work/display")"
   unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+}
+start_xvfb() { start_xvfb_sized 1600x1200; }
+stop_xvfb() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid=""
 }

@@ -19,6 +19,7 @@
 
 #include "drawing/append.h"
 #include "files/files.h"
+#include "files/reader.h"
 #include "platform/host.h"
 #include "state/heap.h"
 #include "state/program.h"
@@ -88,50 +89,10 @@ int Keyword(const std::string& line) {
   return 0;
 }
 
-// The conversions as they were, on copied strings.
-bool ParseInt16(const std::string& text, int16_t& value) {
-  bool negative = !text.empty() && text[0] == '-';
-  std::size_t i = !text.empty() && (text[0] == '+' || negative) ? 1 : 0;
-  if (i == text.size()) return false;
-  long v = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    v = v * 10 + (text[i] - '0');
-    if (v > 32768) return false;
-  }
-  if (negative) v = -v;
-  if (v > INT16_MAX) return false;
-  value = static_cast<int16_t>(v);
-  return true;
-}
-
-bool ParseDecimal(const std::string& text, double& value) {
-  std::size_t i = 0, n = text.size();
-  auto digits = [&] {
-    std::size_t from = i;
-    while (i < n && text[i] >= '0' && text[i] <= '9') ++i;
-    return i - from;
-  };
-  std::size_t start = n > 0 && text[0] == '+' ? 1 : 0;
-  if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-  std::size_t mantissa = digits();
-  if (i < n && text[i] == '.') {
-    ++i;
-    mantissa += digits();
-  }
-  if (mantissa == 0) return false;
-  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-    if (digits() == 0) return false;
-  }
-  if (i != n) return false;
-  double v = 0.0;
-  auto [end, ec] = std::from_chars(text.data() + start, text.data() + n, v);
-  if (ec != std::errc() || end != text.data() + n) return false;
-  value = v;
-  return true;
-}
+// The conversions as they were, on copied strings: the reader's own
+// functions, which the new scans bypass for plain numbers.
+bool ParseInt16(const std::string& text, int16_t& value) { return plotix::ParseInt16(text, value); }
+bool ParseDecimal(const std::string& text, double& value) { return plotix::ParseDecimal(text, value); }
 
 int16_t Int16(const std::string& text) {
   int16_t v = 0;

@@ -19,14 +19,18 @@
 
 #include "platform/files_io.h"
 #include "platform/signals.h"
+#include "support/file_faults.h"
 #include "support/harness.h"
 
 namespace plotix {
 namespace {
 
 namespace fs = std::filesystem;
+using test::FillBlocks;
+using test::FillInodes;
 using test::MakeScratchDir;
 using test::ReadFile;
+using test::Tmpfs;
 using test::WriteFile;
 
 constexpr uid_t Nobody = 65534;
@@ -65,32 +69,6 @@ struct SizeLimit {
   ~SizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
 };
 
-// A small tmpfs of its own (root only); `mounted` false where it cannot be had.
-struct Tmpfs {
-  std::string path;
-  bool mounted = false;
-  Tmpfs(const std::string& p, const std::string& options) : path(p) {
-    fs::create_directory(path);
-    mounted = mount("tmpfs", path.c_str(), "tmpfs", 0, options.c_str()) == 0;
-  }
-  ~Tmpfs() {
-    if (mounted) umount2(path.c_str(), MNT_DETACH);
-  }
-};
-
-// Take a file system's last block, or its last inode.
-void FillBlocks(const std::string& dir) {
-  std::ofstream fill(dir + "/filler", std::ios::binary);
-  const std::string block(4096, 'f');
-  while (fill.write(block.data(), block.size())) fill.flush();
-}
-void FillInodes(const std::string& dir) {
-  for (int i = 0;; ++i) {
-    const int fd = open((dir + "/f" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd < 0) return;
-    close(fd);
-  }
-}
 
 TEST(SafeSave, ReplacesOldFileKeepingItsPermissions) {
   std::string dir = MakeScratchDir(), name = dir + "/pic";

@@ -136,24 +136,97 @@ TEST(HostStartup, ReplayFileErrorsNameFileAndLine) {
   EXPECT_EQ(error.rfind(dir + "/s.txt:3: ", 0), 0u) << error;
 }
 
-TEST(HostDevices, PointerMotionIsHalvedIntoMickeysWithTheRemainderCarried) {
+DeviceEvent PointerAt(int x, int y) {
+  DeviceEvent e;
+  e.kind = DeviceEvent::Motion;
+  e.x = x;
+  e.y = y;
+  return e;
+}
+
+std::pair<int, int> ReadMotion(Host& h) {
+  Graphics g;
+  int16_t mx = 0, my = 0;
+  HostMouseMotion(h, g, mx, my);
+  return {mx, my};
+}
+
+// Before the program has drawn its cursor the pointer's moves are relative.
+TEST(HostDevices, BeforeTheCursorIsKnownPointerMovesAreHalvedWithTheRemainderCarried) {
   Host h;  // no script: input from the devices
+  RouteDeviceEvent(h, PointerAt(100, 100));  // the first position only places the pointer
+  EXPECT_EQ(ReadMotion(h), std::make_pair(0, 0));
   const struct {
-    int dx, dy;
-    int mx, my;  // mickeys read after this motion
-  } steps[] = {{1, 1, 0, 0}, {1, -1, 1, 0}, {5, -3, 2, -1}, {1, 0, 1, 0}, {-3, 0, -1, 0}, {-1, 0, -1, 0}};
+    int x, y;
+    int mx, my;  // mickeys read after this move
+  } steps[] = {{101, 101, 0, 0}, {102, 100, 1, 0}, {107, 97, 2, -1}, {108, 97, 1, 0}, {105, 97, -1, 0}};
   for (const auto& st : steps) {
-    DeviceEvent e;
-    e.kind = DeviceEvent::Motion;
-    e.dx = st.dx;
-    e.dy = st.dy;
-    RouteDeviceEvent(h, e);
-    int16_t mx = 0, my = 0;
-    Graphics g;
-    HostMouseMotion(h, g, mx, my);
-    EXPECT_EQ(mx, st.mx) << st.dx << "," << st.dy;
-    EXPECT_EQ(my, st.my) << st.dx << "," << st.dy;
+    RouteDeviceEvent(h, PointerAt(st.x, st.y));
+    EXPECT_EQ(ReadMotion(h), std::make_pair(st.mx, st.my)) << st.x << "," << st.y;
   }
+  DeviceEvent leave;
+  leave.kind = DeviceEvent::Leave;
+  RouteDeviceEvent(h, leave);
+  RouteDeviceEvent(h, PointerAt(300, 300));  // re-entering elsewhere is no motion
+  EXPECT_EQ(ReadMotion(h), std::make_pair(0, 0));
+}
+
+// The drawn cursor moves two pixels per mickey: the motion read brings its
+// hot spot onto the pointer's pixel or the one before it, replacing motion
+// not yet read, and is counted from where the motion read before took it.
+TEST(HostDevices, PointerPositionBecomesTheMotionThatBringsTheCursorUnderIt) {
+  Host h;
+  Graphics g;
+  HostCursorMoved(h, 321, 241);
+  const struct {
+    int x, y;       // pointer
+    int mx, my;     // motion read
+    int cx, cy;     // where the program then draws its cursor
+  } steps[] = {
+      {330, 241, 4, 0, 329, 241},     // ahead: 8 pixels
+      {330, 241, 0, 0, 329, 241},     // one pixel short is on the pointer's pixel pair
+      {320, 230, -5, -6, 319, 229},   // behind: rounded down
+      {2, 240, -159, 5, 5, 239},      // the program stops at its edge
+      {101, 240, 48, 0, 101, 239},    // counted from there
+  };
+  for (const auto& st : steps) {
+    EXPECT_FALSE(HostKeyWaiting(h, g));  // the next pass: the window's events come after it
+    RouteDeviceEvent(h, PointerAt(st.x + 7, st.y + 7));  // replaced by the next
+    RouteDeviceEvent(h, PointerAt(st.x, st.y));
+    EXPECT_EQ(ReadMotion(h), std::make_pair(st.mx, st.my)) << st.x << "," << st.y;
+    HostCursorMoved(h, st.cx, st.cy);
+  }
+}
+
+// When the program moves its cursor by itself (a key, a jump back) the motion
+// the pointer made before is dropped: the program's move wins.
+TEST(HostDevices, ACursorMoveOfTheProgramsOwnDropsPointerMotion) {
+  Host h;
+  Graphics g;
+  HostCursorMoved(h, 321, 241);
+  RouteDeviceEvent(h, PointerAt(341, 241));
+  HostCursorMoved(h, 323, 241);  // an arrow key, before the motion was read
+  EXPECT_FALSE(HostKeyWaiting(h, g));
+  EXPECT_EQ(ReadMotion(h), std::make_pair(0, 0));
+  RouteDeviceEvent(h, PointerAt(333, 245));  // the next move counts from there
+  EXPECT_EQ(ReadMotion(h), std::make_pair(5, 2));
+  // Motion read while the cursor is hidden (the area selection moves a corner)
+  // counts from where it sent it; the cursor shown again elsewhere is a
+  // move of the program's own.
+  HostCursorMoved(h, 333, 245);
+  EXPECT_FALSE(HostKeyWaiting(h, g));
+  RouteDeviceEvent(h, PointerAt(343, 245));
+  EXPECT_EQ(ReadMotion(h), std::make_pair(5, 0));
+  RouteDeviceEvent(h, PointerAt(353, 241));
+  EXPECT_EQ(ReadMotion(h), std::make_pair(5, -2));
+  HostCursorMoved(h, 333, 245);  // back at the first corner
+  EXPECT_FALSE(HostKeyWaiting(h, g));
+  RouteDeviceEvent(h, PointerAt(343, 245));
+  EXPECT_EQ(ReadMotion(h), std::make_pair(5, 0));
+  // In a replay the program's cursor is no business of the host's.
+  ScriptedHost s("move 1 1");
+  HostCursorMoved(s.h, 10, 10);
+  EXPECT_FALSE(s.h.devices.cursorKnown);
 }
 
 TEST(HostDevices, KeysQueuePressesCountAndScriptsIgnoreDevices) {
@@ -180,7 +253,7 @@ TEST(HostDevices, KeysQueuePressesCountAndScriptsIgnoreDevices) {
   RouteDeviceEvent(h, key);
   RouteDeviceEvent(h, press);
   RouteDeviceEvent(h, close);
-  EXPECT_TRUE(h.queuedKeys.empty());
+  EXPECT_TRUE(h.devices.queuedKeys.empty());
   EXPECT_EQ(HostMousePresses(h, g, 0), 0);
   EXPECT_TRUE(HostTakeCloseRequest(h));
   EXPECT_FALSE(HostTakeCloseRequest(h));  // taken once
@@ -222,3 +295,58 @@ TEST(HostRecordRun, ARecordedSessionReplaysToTheSameScreen) {
 
 }  // namespace
 }  // namespace plotix::test
+
+namespace plotix {
+namespace {
+
+// Only rows that differ are sent, each band with the columns that changed;
+// bands a few rows apart go as one.
+TEST(HostPresent, ChangedBandsHoldEveryDifferenceAndNothingOutsideTheBox) {
+  const int w = 10, h = 20;
+  std::vector<uint8_t> shown(w * h, 0), frame(w * h, 0);
+  frame[2 * w + 3] = 1;   // row 2, column 3
+  frame[4 * w + 7] = 1;   // row 4, column 7: joined with row 2
+  frame[15 * w + 1] = 1;  // row 15: a band of its own
+  frame[18 * w + 9] = 1;  // outside the box looked at
+  const auto bands = ChangedBands(frame, shown, w, FrameBox{0, 0, 9, 16});
+  ASSERT_EQ(bands.size(), 2u);
+  EXPECT_EQ(std::make_tuple(bands[0].x1, bands[0].y1, bands[0].x2, bands[0].y2), std::make_tuple(3, 2, 7, 4));
+  EXPECT_EQ(std::make_tuple(bands[1].x1, bands[1].y1, bands[1].x2, bands[1].y2), std::make_tuple(1, 15, 1, 15));
+  EXPECT_TRUE(ChangedBands(shown, shown, w, FrameBox{0, 0, 9, 19}).empty());
+  EXPECT_TRUE(ChangedBands(frame, shown, w, FrameBox{}).empty());
+}
+
+// How long the keyboard poll waits: for input when nothing is due, to the
+// next frame when a change or a figure waits, a short pass in the arc entry
+// (a pass that reads the mouse but not its right button).
+TEST(HostPresent, TheKeyboardPollWaitsForInputUnlessSomethingIsDue) {
+  Host h;
+  Graphics g;
+  const auto mainLoopPass = [&] {
+    int16_t dx = 0, dy = 0;
+    HostMouseMotion(h, g, dx, dy);
+    HostMousePresses(h, g, 0);
+    HostMousePresses(h, g, 1);
+    return PollWaitMs(h, true);
+  };
+  h.presentation.lastChangeMs = -1000000;
+  EXPECT_LT(mainLoopPass(), 0);  // idle: blocks
+  const int64_t now = MonotonicMs();
+  h.presentation.lastPresentMs = now;
+  h.presentation.pending = {FrameBox{0, 0, 1, 1}};
+  const int wait = mainLoopPass();
+  EXPECT_GE(wait, 0);
+  EXPECT_LE(wait, 16);  // the next frame
+  h.presentation.pending.clear();
+  h.presentation.figureWaiting = true;
+  EXPECT_GE(mainLoopPass(), 0);
+  h.presentation.figureWaiting = false;
+  int16_t dx = 0, dy = 0;
+  HostMouseMotion(h, g, dx, dy);  // the arc entry's pass: no right button
+  HostMousePresses(h, g, 0);
+  EXPECT_EQ(PollWaitMs(h, true), 1);
+  EXPECT_LT(PollWaitMs(h, false), 0);  // a blocking read counts no passes
+}
+
+}  // namespace
+}  // namespace plotix

@@ -21,6 +21,7 @@
 #include <string>
 #include <thread>
 
+#include "support/file_faults.h"
 #include "support/harness.h"
 
 namespace plotix::test {
@@ -183,29 +184,6 @@ TEST(SaveFaults, FileSizeLimitKeepsEveryKindOfOldFileAndTheEditorGoesOn) {
   }
 }
 
-// A small tmpfs mounted for the test (root only).
-struct TmpfsMount {
-  std::string path;
-  bool mounted = false;
-  TmpfsMount(const std::string& p, const char* options) : path(p) {
-    fs::create_directory(path);
-    mounted = mount("tmpfs", path.c_str(), "tmpfs", 0, options) == 0;
-  }
-  ~TmpfsMount() {
-    if (mounted) umount2(path.c_str(), MNT_DETACH);
-  }
-};
-
-void FillBlocks(const std::string& dir) {
-  std::ofstream fill(dir + "/filler", std::ios::binary);
-  const std::string block(4096, 'f');
-  while (fill.write(block.data(), block.size())) fill.flush();
-}
-
-void FillInodes(const std::string& dir) {
-  for (int i = 0; std::ofstream(dir + "/i" + std::to_string(i)); ++i) {
-  }
-}
 
 TEST(SaveFaults, FullDisksAndDisksWithoutFreeInodes) {
   struct Case {
@@ -224,7 +202,7 @@ TEST(SaveFaults, FullDisksAndDisksWithoutFreeInodes) {
   };
   for (const Case& c : cases) {
     const std::string dir = Scratch(GetThenSaveAs({"link.48", "disk/new.48"}));
-    TmpfsMount disk(dir + "/disk", c.options);
+    Tmpfs disk(dir + "/disk", c.options);
     if (!disk.mounted) GTEST_SKIP() << "cannot mount a small tmpfs here (not root?)";
     WriteFile(dir + "/disk/pic.48", Old);
     fs::create_symlink("disk/pic.48", dir + "/link.48");

@@ -57,7 +57,9 @@ RunResult RunPlotix(const RunSetup& setup) {
   for (const auto& [name, bytes] : setup.files) WriteFile(r.dir + "/" + name, bytes);
   for (const auto& name : setup.executables) chmod((r.dir + "/" + name).c_str(), 0755);
   WriteFile(r.dir + "/script.txt", setup.script);
-  std::string cmd = "cd " + Quote(r.dir) + " && timeout 120 " + Quote(PLOTIX_EXE);
+  // A configuration directory of its own, so that no PLOTIX.opt of the user's is found.
+  std::string cmd = "cd " + Quote(r.dir) + " && XDG_CONFIG_HOME=" + Quote(r.dir + "/.config") +
+                    " timeout 120 " + Quote(PLOTIX_EXE);
   if (setup.headless) cmd += " --headless";
   cmd += " --replay script.txt --trace trace.txt --screenshot shot.png";
   for (const auto& a : setup.args) cmd += " " + Quote(a);

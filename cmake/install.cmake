@@ -1,0 +1,107 @@
+# Installation and the Debian package: the program and its Kermit wrapper in
+# bin/, the default PLOTIX.opt and plotix.ini in share/plotix/, the desktop
+# entry, the icon (drawn by PLOTIX itself) and the manual pages.
+#
+#   cmake --install build --prefix ~/.local      (or /usr/local, the default)
+#   (cd build && cpack -G DEB)                   (plotix_VERSION_ARCH.deb)
+#
+# The program finds share/plotix/ relative to its own bin/, and so does the
+# wrapper: keep the default bin and share directories.
+include(GNUInstallDirs)
+
+install(TARGETS plotix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(PROGRAMS tools/plotix-kermit DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The window, when it is a module the program loads (<exe dir>/../lib/plotix/).
+if(TARGET plotix_window)
+  if(NOT DEFINED PLOTIX_WINDOW_MODULE_INSTALL_DIR)
+    set(PLOTIX_WINDOW_MODULE_INSTALL_DIR lib/plotix)
+  endif()
+  install(TARGETS plotix_window LIBRARY DESTINATION ${PLOTIX_WINDOW_MODULE_INSTALL_DIR})
+endif()
+
+# The icon: PLOTIX renders packaging/icon.48, whose frame spans calculator
+# columns 34 to 95; the square of columns 33 to 96 (all 64 rows) is cut out,
+# at scale 1 (128 x 128) and 2 (256 x 256).
+add_executable(png_crop tools/png_crop.cpp)
+target_compile_options(png_crop PRIVATE ${PLOTIX_WARNINGS})
+target_link_libraries(png_crop PRIVATE PNG::PNG)
+set(PLOTIX_ICON_DRAWING ${CMAKE_SOURCE_DIR}/packaging/icon.48)
+set(PLOTIX_ICONS)
+foreach(scale 1 2)
+  math(EXPR size "128 * ${scale}")
+  math(EXPR left "2 * 33 * ${scale}")  # a calculator pixel is 2 x 2 screen pixels
+  set(dir ${CMAKE_BINARY_DIR}/icons/${size}x${size})
+  add_custom_command(
+    OUTPUT ${dir}/plotix.png
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND plotix --render ${PLOTIX_ICON_DRAWING} ${dir}/canvas.png --scale ${scale}
+    COMMAND png_crop ${dir}/canvas.png ${dir}/plotix.png ${left} 0 ${size} ${size}
+    DEPENDS plotix png_crop ${PLOTIX_ICON_DRAWING}
+    COMMENT "Drawing the ${size} x ${size} icon")
+  list(APPEND PLOTIX_ICONS ${dir}/plotix.png)
+  install(FILES ${dir}/plotix.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+
+# The manual pages, compressed as Debian wants them.
+find_program(PLOTIX_GZIP gzip)
+set(PLOTIX_MANUALS)
+foreach(page plotix plotix-kermit)
+  set(source ${CMAKE_SOURCE_DIR}/packaging/${page}.1)
+  if(PLOTIX_GZIP)
+    set(manual ${CMAKE_BINARY_DIR}/man/${page}.1.gz)
+    add_custom_command(
+      OUTPUT ${manual}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+      COMMAND ${PLOTIX_GZIP} -9n -c ${source} > ${manual}
+      DEPENDS ${source}
+      COMMENT "Compressing the manual page ${page}.1")
+  else()
+    set(manual ${source})
+  endif()
+  list(APPEND PLOTIX_MANUALS ${manual})
+  install(FILES ${manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+add_custom_target(plotix_install_files ALL DEPENDS ${PLOTIX_ICONS} ${PLOTIX_MANUALS})
+
+install(FILES packaging/plotix.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES run/plotix.ini DESTINATION ${CMAKE_INSTALL_DATADIR}/plotix)
+
+# The default PLOTIX.opt names the wrapper where it is installed, so it is
+# written at install time, when the prefix (cmake --install --prefix, or
+# /usr for the package) is known.
+install(CODE "
+  set(PLOTIX_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
+  if(NOT IS_ABSOLUTE \"\${PLOTIX_BINDIR}\")
+    set(PLOTIX_BINDIR \"\${CMAKE_INSTALL_PREFIX}/\${PLOTIX_BINDIR}\")
+  endif()
+  set(PLOTIX_TRANSFER \"\${PLOTIX_BINDIR}/plotix-kermit\")
+  string(LENGTH \"\${PLOTIX_TRANSFER}\" length)
+  if(length GREATER 40)
+    message(WARNING \"PLOTIX.opt: \${PLOTIX_TRANSFER} is longer than the 40 characters \"
+                    \"PLOTIX reads of a path; put a shorter path in ~/.config/plotix/PLOTIX.opt\")
+  endif()
+  configure_file(\"${CMAKE_SOURCE_DIR}/packaging/PLOTIX.opt.in\" \"${CMAKE_BINARY_DIR}/install/PLOTIX.opt\" @ONLY)
+  file(INSTALL \"${CMAKE_BINARY_DIR}/install/PLOTIX.opt\"
+       DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/plotix\")
+")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME plotix)
+set(CPACK_PACKAGE_VENDOR PLOTIX)
+set(CPACK_PACKAGE_CONTACT "PLOTIX maintainers <plotix@example.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "drawing editor for the HP 48SX calculator's display")
+set(CPACK_PACKAGE_DESCRIPTION "PLOTIX draws dots, lines, arcs and notes on an enlarged replica of the
+HP 48SX calculator's 131 x 64 display and saves the drawing as a User RPL
+program that draws the same picture on the calculator. It sends drawings to
+the calculator with C-Kermit. A Linux port of an MS-DOS editor.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The libraries the window, the text screen and the PNG output load, also
+# when they are opened at run time; dpkg-shlibdeps adds what is linked.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0, libvterm0, libpng16-16")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS ckermit)
+include(CPack)

@@ -1,0 +1,28 @@
+// The replay input source: a script's events handed to the keyboard and
+// mouse calls at the pace a person's input would reach them.
+#pragma once
+#include <cstddef>
+#include <vector>
+
+namespace plotix {
+
+struct Host;
+
+struct ReplaySource {
+  bool keyPollSinceTake = true;  // the keyboard was polled since the last event was taken
+  std::size_t dueMouseEvent = ~std::size_t{0};  // the mouse event a keyboard poll last found next
+};
+
+// Whether the script's next event is a key; a mouse event that a whole pass
+// left untaken is counted by the driver on the way. Throws ReplayFinished at
+// the end of the script.
+bool ReplayKeyWaiting(Host& h);
+// The next key of the script, mouse events before it counted by the driver.
+// Throws ReplayFinished at the end of the script.
+std::vector<int> ReplayNextKey(Host& h);
+// Hand the script's next event to the mouse driver when it is a motion (or a
+// press of that button) and due.
+void ReplayOfferMotion(Host& h);
+void ReplayOfferPresses(Host& h, int button);
+
+}  // namespace plotix

@@ -1,0 +1,109 @@
+#!/bin/bash
+# The editor's window under a window manager (openbox): it cannot be made
+# smaller than the screen at scale 1, Alt+Enter and F11 switch to the full
+# screen (the picture whole-scaled and centred) and back without acting as
+# keys of the program, and the manager's close request asks the Quit question.
+set -u
+exe=$(realpath "$1")
+for tool in Xvfb openbox xdotool xwininfo xprop import compare convert; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
+done
+
+. "$(dirname "$0")/xvfb.sh"
+wm_pid=""
+fail() {
+  echo "FAIL: $*"
+  [ -f "$work/win/trace.txt" ] && { echo "--- trace"; cat "$work/win/trace.txt"; }
+  [ -f "$work/win/err.txt" ] && { echo "--- stderr"; cat "$work/win/err.txt"; }
+  exit 1
+}
+stop_wm() { [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null; }
+trap 'stop_wm; xvfb_cleanup' EXIT
+
+wait_for() {
+  for _ in $(seq 200); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+start_xvfb || fail "Xvfb did not start"
+xdotool mousemove 0 0
+openbox --sm-disable >/dev/null 2>&1 &
+wm_pid=$!
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_for wm_ready || fail "openbox did not start"
+
+mkdir "$work/win" "$work/head"
+for dir in win head; do printf '0\n/bin/sh\n/bin/true\n\n' >"$work/$dir/PLOTIX.opt"; done
+printf '' >"$work/head/script.txt"
+(cd "$work/head" && timeout 60 "$exe" --headless --replay script.txt --screenshot head.png </dev/null >/dev/null 2>&1)
+[ -s "$work/head/head.png" ] || fail "no headless screenshot"
+
+cd "$work/win" || exit 1
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+  "$exe" --trace trace.txt </dev/null >out.txt 2>err.txt &
+prog_pid=$!
+win=""
+# By its process: the title changes with the command and the cursor.
+find_window() { win=$(xdotool search --onlyvisible --pid "$prog_pid" 2>/dev/null | head -n1); [ -n "$win" ]; }
+wait_for find_window || fail "no PLOTIX window"
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$win" ]; }
+wait_for has_focus || fail "the window did not get the focus"
+in_trace() { grep -qxF -- "$1" trace.txt 2>/dev/null; }
+convert "$work/head/head.png" -sample 200% "$work/windowed.png"
+shows_start() {
+  import -window "$win" "$work/shot.png" 2>/dev/null || return 1
+  [ "$(compare -metric AE "$work/shot.png" "$work/windowed.png" null: 2>&1)" = "0" ]
+}
+wait_for shows_start || fail "the window does not show the start screen at scale 2"
+
+size() { xwininfo -id "$win" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
+windowed=$(size)
+
+# Smaller than 640 x 480 is refused.
+xdotool windowsize "$win" 300 200
+sleep 0.3
+is_at_least_vga() { local s; s=$(size); [ "${s%x*}" -ge 640 ] && [ "${s#*x}" -ge 480 ]; }
+is_at_least_vga || fail "the window became $(size), smaller than the screen at scale 1"
+xdotool windowsize "$win" "${windowed%x*}" "${windowed#*x}"
+
+fullscreen() { xprop -id "$win" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_FULLSCREEN; }
+shows_scaled_centred() {  # the 1600 x 1200 screen: scale 2, a black border round it
+  import -window root "$work/shot.png" 2>/dev/null || return 1
+  convert "$work/head/head.png" -sample 200% -bordercolor black -border 160x120 "$work/expected.png"
+  [ "$(compare -metric AE "$work/shot.png" "$work/expected.png" null: 2>&1)" = "0" ]
+}
+# Switching, SDL keeps the pointer at its place relative to the window, and
+# the cursor follows it: the pointer goes where the full screen will have
+# the cursor's pixel (320, 241 at scale 2 behind the 160 x 120 border), so
+# that the picture stays the headless run's.
+X=$(xwininfo -id "$win" | awk '/Absolute upper-left X:/ { print $4 }')
+Y=$(xwininfo -id "$win" | awk '/Absolute upper-left Y:/ { print $4 }')
+xdotool mousemove $((X + 160 + 320 * 2 + 1)) $((Y + 120 + 241 * 2 + 1))
+xdotool key alt+Return
+wait_for fullscreen || fail "Alt+Enter did not switch to the full screen"
+wait_for shows_scaled_centred || fail "the full screen does not show the picture at scale 2, centred"
+xdotool key alt+Return
+wait_for eval '! fullscreen' || fail "Alt+Enter did not switch back to the window"
+xdotool key F11
+wait_for fullscreen || fail "F11 did not switch to the full screen"
+xdotool key F11
+wait_for eval '! fullscreen' || fail "F11 did not switch back to the window"
+sleep 0.2
+# Enter would have shown the cursor's place: Alt+Enter is no Enter.
+in_trace "message: 66, 33" && fail "Alt+Enter acted as Enter"
+
+# The window manager's close (Alt+F4 in openbox) asks the Quit question.
+xdotool key alt+F4
+wait_for in_trace "message: Really Quit? (y/n) _" || fail "the close request did not ask the Quit question"
+xdotool type y
+xdotool key Return
+exited() { ! kill -0 "$prog_pid" 2>/dev/null; }
+wait_for exited || fail "the editor did not end after y"
+wait "$prog_pid"
+rc=$?
+prog_pid=""
+[ "$rc" -eq 0 ] || fail "the editor ended with $rc, expected 0"
+echo "ok: minimum size, Alt+Enter and F11 full screen, close request"
