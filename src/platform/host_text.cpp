@@ -2,7 +2,6 @@
 // shows the text screen; a child program runs on it with the keyboard its
 // own; the last contents go to the trace; the window's title.
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <ostream>
 
@@ -26,11 +25,6 @@ constexpr int64_t EndOfInputMs = 500;  // replay: the end of file, again after t
 constexpr int KeyCtrlD = 4;            // the terminal's end of file
 constexpr int64_t TitleMs = 250;       // the title changes at most four times a second
 
-int64_t NowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 TextScreen& Text(Host& h) {
   if (!h.text) h.text = std::make_unique<TextScreen>();
   return *h.text;
@@ -38,7 +32,7 @@ TextScreen& Text(Host& h) {
 
 void PresentText(Host& h, bool now) {
   if (!h.window || !h.text || h.text->generation == h.presentedTextGeneration) return;
-  const int64_t t = NowMs();
+  const int64_t t = MonotonicMs();
   if (!now && t - h.lastTextPresentMs < TextFrameMs) return;
   WindowPresentText(*h.window, *h.text);
   h.presentedTextGeneration = h.text->generation;
@@ -74,7 +68,7 @@ void PassWindowKeys(Host& h) {
 // of file (Ctrl-D, again each half second it stays silent), as it did from
 // /dev/null, and runs to its end.
 void PassScriptEvents(Host& h, int64_t& lastActivityMs) {
-  const int64_t now = NowMs();
+  const int64_t now = MonotonicMs();
   if (now - lastActivityMs < QuietMs) return;
   Replay& r = *h.replay;
   if (r.next >= r.events.size()) {
@@ -143,10 +137,10 @@ int HostRunChild(Host& h, const std::string& path, const std::vector<std::string
   TextScreen& s = Text(h);
   IgnoreInterrupts ignore;  // a Ctrl-C meant for the child does not end the editor
   if (const int err = TextScreenStart(s, path, args); err != 0) return err;
-  int64_t lastActivityMs = NowMs();
+  int64_t lastActivityMs = MonotonicMs();
   while (!TextScreenFinished(s)) {
     EndChildOnSignal(h);
-    if (TextScreenPump(s, ChildPollMs)) lastActivityMs = NowMs();
+    if (TextScreenPump(s, ChildPollMs)) lastActivityMs = MonotonicMs();
     if (h.window) PassWindowKeys(h);
     if (h.replay) PassScriptEvents(h, lastActivityMs);
     PresentText(h, false);
@@ -172,7 +166,7 @@ void HostSetTitle(Host& h, const std::string& title) {
 
 void HostShowTitleWhenDue(Host& h) {
   if (!h.window || h.title == h.shownTitle) return;
-  const int64_t now = NowMs();
+  const int64_t now = MonotonicMs();
   if (now - h.lastTitleMs < TitleMs) return;
   WindowSetTitle(*h.window, h.title);
   h.shownTitle = h.title;
@@ -181,7 +175,7 @@ void HostShowTitleWhenDue(Host& h) {
 
 int HostTitleWaitMs(const Host& h, int waitMs) {
   if (!h.window || h.title == h.shownTitle) return waitMs;
-  const int left = static_cast<int>(std::max<int64_t>(1, TitleMs - (NowMs() - h.lastTitleMs)));
+  const int left = static_cast<int>(std::max<int64_t>(1, TitleMs - (MonotonicMs() - h.lastTitleMs)));
   return waitMs < 0 ? left : std::min(waitMs, left);
 }
 
