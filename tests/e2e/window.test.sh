@@ -177,6 +177,7 @@ reference() {  # NAME SCRIPT-LINES...: the headless screenshot NAME.png, scaled 
   convert "$work/ref/$name.png" -sample "$((scale * 100))%" "$work/ref/$name-win.png"
 }
 reference help 'key F1'
+reference back 'key F1' 'key x'
 reference failed 'key d' 'key Enter' 'key s' 'text p.48' 'key Enter' 'key t' 'key Enter'
 shows() {
   import -window "$win" "$work/shot.png" 2>/dev/null || return 1
@@ -207,6 +208,7 @@ wait_for shows help || fail "F1 does not show the help page in the window"
 xdotool type x
 wait_for intrace "screen:                      Press a key to return to PLOTIX" ||
   fail "a key did not end the help page"
+wait_for shows back || fail "the graphics screen did not come back whole after the help page"
 
 xdotool type d
 xdotool key Return
