@@ -18,15 +18,6 @@ fail() {
   exit 1
 }
 
-# Waits up to about 20 s (the sanitizer build, run beside the other tests, is slow) for a command to succeed.
-wait_for() {
-  for _ in $(seq 400); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-
 start_xvfb || fail "Xvfb did not start"
 # The pointer starts off the window, so that the drawn cursor stays where the
 # headless run has it until the pointer comes over the window.
@@ -42,22 +33,9 @@ rc=$?
 [ "$rc" -eq 3 ] || fail "headless run ended with $rc, expected 3"
 
 cd "$work/win" || exit 1
-# In sanitizer builds: D-Bus and the GL driver, loaded by SDL, keep small
-# allocations to the end; they are not the program's leaks.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-  "$exe" --trace trace.txt </dev/null >out.txt 2>err.txt &
-prog_pid=$!
-
-win=""
-# Found by the process that made it, mapped: the title changes (and its
-# dashes beyond ASCII keep xdotool's search by name from matching), and the
-# last run's window may not be gone yet.
-find_window() { win=$(xdotool search --onlyvisible --pid "$prog_pid" 2>/dev/null | head -n1); [ -n "$win" ]; }
+start_plotix_window "$exe"
 wait_for find_window || fail "no PLOTIX window"
 # Without a window manager SDL gives its window the focus itself.
-# Looked for again each time: the first window found may be the one SDL
-# makes and drops while it starts.
-has_focus() { find_window && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$win" ]; }
 wait_for has_focus || fail "the window did not get the focus"
 
 width=$(xwininfo -id "$win" | awk '/Width:/ { print $2 }')
@@ -65,8 +43,6 @@ height=$(xwininfo -id "$win" | awk '/Height:/ { print $2 }')
 scale=$((width / 640))
 [ "$scale" -ge 2 ] && [ "$width" -eq $((640 * scale)) ] && [ "$height" -eq $((480 * scale)) ] ||
   fail "window is ${width}x${height}, not 640x480 at an integer scale of at least 2"
-
-in_trace() { grep -qxF -- "$1" trace.txt 2>/dev/null; }
 
 xdotool type d
 wait_for in_trace "command: Add Dot" || fail "typing d did not select Add Dot"
@@ -187,9 +163,7 @@ shows() {
 cd "$work/text" || exit 1
 # The pointer off the window, so that the cursor stays where the program puts it.
 xdotool mousemove 0 0
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-  "$exe" --trace trace.txt </dev/null >out.txt 2>err.txt &
-prog_pid=$!
+start_plotix_window "$exe"
 wait_for find_window || fail "no PLOTIX window for the text screen run"
 # With the pointer off the window nothing need give it the focus (the first
 # run has the pointer over it): it is given, again until it holds.

@@ -20,14 +20,6 @@ fail() {
 stop_wm() { [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null; }
 trap 'stop_wm; xvfb_cleanup' EXIT
 
-wait_for() {
-  for _ in $(seq 200); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-
 start_xvfb || fail "Xvfb did not start"
 xdotool mousemove 0 0
 openbox --sm-disable >/dev/null 2>&1 &
@@ -42,16 +34,9 @@ printf '' >"$work/head/script.txt"
 [ -s "$work/head/head.png" ] || fail "no headless screenshot"
 
 cd "$work/win" || exit 1
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-  "$exe" --trace trace.txt </dev/null >out.txt 2>err.txt &
-prog_pid=$!
-win=""
-# By its process: the title changes with the command and the cursor.
-find_window() { win=$(xdotool search --onlyvisible --pid "$prog_pid" 2>/dev/null | head -n1); [ -n "$win" ]; }
+start_plotix_window "$exe"
 wait_for find_window || fail "no PLOTIX window"
-has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$win" ]; }
 wait_for has_focus || fail "the window did not get the focus"
-in_trace() { grep -qxF -- "$1" trace.txt 2>/dev/null; }
 convert "$work/head/head.png" -sample 200% "$work/windowed.png"
 shows_start() {
   import -window "$win" "$work/shot.png" 2>/dev/null || return 1

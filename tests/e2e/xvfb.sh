@@ -28,3 +28,31 @@ stop_xvfb() {
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   xvfb_pid=""
 }
+
+# Waits up to about 20 s (the sanitizer build, run beside the other tests, is
+# slow) for a command to succeed.
+wait_for() {
+  for _ in $(seq 400); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# Starts the editor EXE with a window in the current directory, tracing to
+# trace.txt; its PID in prog_pid. In sanitizer builds D-Bus and the GL
+# driver, loaded by SDL, keep small allocations to the end; they are not
+# the program's leaks.
+start_plotix_window() {
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    "$1" --trace trace.txt </dev/null >out.txt 2>err.txt &
+  prog_pid=$!
+}
+
+# The editor's window, found by its process (the title changes with the
+# command and the cursor, and SDL makes and drops a window while it starts);
+# in win.
+win=""
+find_window() { win=$(xdotool search --onlyvisible --pid "$prog_pid" 2>/dev/null | head -n1); [ -n "$win" ]; }
+has_focus() { find_window && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$win" ]; }
+in_trace() { grep -qxF -- "$1" trace.txt 2>/dev/null; }

@@ -5,29 +5,8 @@
 # announces its system (so a text-mode send would show as CR CR LF).
 # usage: kermit.test.sh PLOTIX_EXE SOURCE_DIR
 set -u
-exe=$(realpath "$1")
-src=$(realpath "$2")
-for tool in kermit socat timeout python3; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool not installed"; exit 77; }
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
+. "$(dirname "$0")/kermit_common.sh" "$1" "$2" kermit socat timeout python3
 fail() { echo "FAIL ($receiver): $*"; failures=$((failures + 1)); }
-
-# Waits up to $2 tenths of a second for the file $1.
-wait_for() {
-  local i
-  for ((i = 0; i < $2; i++)); do [ -e "$1" ] && return 0; sleep 0.1; done
-  return 1
-}
 
 for receiver in ckermit basic; do
   dir=$work/$receiver

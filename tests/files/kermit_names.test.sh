@@ -7,28 +7,8 @@
 # directory, then the installed share/plotix.
 # usage: kermit_names.test.sh PLOTIX_EXE SOURCE_DIR
 set -u
-exe=$(realpath "$1")
-src=$(realpath "$2")
-for tool in kermit socat timeout; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool not installed"; exit 77; }
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
+. "$(dirname "$0")/kermit_common.sh" "$1" "$2" kermit socat timeout
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-wait_for() {
-  local i
-  for ((i = 0; i < $2; i++)); do [ -e "$1" ] && return 0; sleep 0.1; done
-  return 1
-}
 
 socat "pty,raw,echo=0,link=$work/ttyA" "pty,raw,echo=0,link=$work/ttyB" &
 pids+=($!)

@@ -1,0 +1,27 @@
+# Shared by the Kermit transfer tests (sourced): the arguments, the tools a
+# test needs, a scratch folder whose background processes end with it, and
+# a wait for a file to appear.
+# usage: . kermit_common.sh PLOTIX_EXE SOURCE_DIR TOOL...
+exe=$(realpath "$1")
+src=$(realpath "$2")
+shift 2
+for tool in "$@"; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+
+# Waits up to $2 tenths of a second for the file $1.
+wait_for() {
+  local i
+  for ((i = 0; i < $2; i++)); do [ -e "$1" ] && return 0; sleep 0.1; done
+  return 1
+}
