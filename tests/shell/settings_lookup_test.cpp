@@ -17,13 +17,13 @@ namespace fs = std::filesystem;
 constexpr const char* Good = "0\n/bin/sh\n/bin/true\n\n";
 constexpr const char* Wrong = "9x\n";  // malformed: exit 106 if this one is read
 
-// A copy of the executable in ROOT/prefix/bin, run from ROOT/work with HOME
+// A copy of the executable in ROOT/prefix/bin, run from ROOT/cwd with HOME
 // at ROOT/home; each file named is written first ("" removes it).
 struct Layout {
   std::string root = test::MakeScratchDir();
   std::string exe = root + "/prefix/bin/plotix";
   Layout() {
-    for (const char* d : {"/prefix/bin", "/prefix/share/plotix", "/work", "/home/.config/plotix", "/xdg/plotix"})
+    for (const char* d : {"/prefix/bin", "/prefix/share/plotix", "/cwd", "/home/.config/plotix", "/xdg/plotix"})
       fs::create_directories(root + d);
     fs::copy_file(PLOTIX_EXE, exe);
   }
@@ -34,11 +34,11 @@ struct Layout {
   // Exit code of an empty replay; stderr in `err`.
   int Run(bool withXdg, std::string& err) {
     const std::string xdg = withXdg ? "XDG_CONFIG_HOME='" + root + "/xdg' " : "";
-    const std::string cmd = "cd '" + root + "/work' && : >script.txt && env -u XDG_CONFIG_HOME HOME='" + root +
+    const std::string cmd = "cd '" + root + "/cwd' && : >script.txt && env -u XDG_CONFIG_HOME HOME='" + root +
                             "/home' " + xdg + "timeout 60 '" + exe +
                             "' --headless --replay script.txt </dev/null >/dev/null 2>err.txt";
     int status = std::system(cmd.c_str());
-    err = test::ReadFile(root + "/work/err.txt");
+    err = test::ReadFile(root + "/cwd/err.txt");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 };
@@ -55,7 +55,7 @@ TEST(SettingsLookup, TakesTheFirstPlaceThatHasTheFile) {
   l.Put("/xdg/plotix/PLOTIX.opt", Good);
   l.Put("/home/.config/plotix/PLOTIX.opt", Wrong);
   EXPECT_EQ(l.Run(true, err), Started) << "XDG_CONFIG_HOME before ~/.config: " << err;
-  l.Put("/work/PLOTIX.opt", Good);
+  l.Put("/cwd/PLOTIX.opt", Good);
   l.Put("/xdg/plotix/PLOTIX.opt", Wrong);
   EXPECT_EQ(l.Run(true, err), Started) << "current directory first: " << err;
 }
