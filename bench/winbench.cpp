@@ -72,10 +72,16 @@ long StatusField(pid_t pid, const char* key) {
 }
 
 Window FindWindow(Display* dpy, Window w, const char* title) {
-  char* name = nullptr;
-  if (XFetchName(dpy, w, &name) && name) {
-    const bool match = std::strcmp(name, title) == 0;
-    XFree(name);
+  // The editor's title goes on with the command and the cursor
+  // ("PLOTIX — 66, 33"), which X keeps as compound text, not as a plain
+  // string: the name, or the name and a blank, begins the property's bytes.
+  XTextProperty prop{};
+  if (XGetWMName(dpy, w, &prop) && prop.value) {
+    const char* name = reinterpret_cast<const char*>(prop.value);
+    const std::size_t len = std::strlen(title);
+    const bool match = prop.nitems >= len && std::strncmp(name, title, len) == 0 &&
+                       (prop.nitems == len || name[len] == ' ');
+    XFree(prop.value);
     if (match) return w;
   }
   Window root, parent, *kids = nullptr;
@@ -196,7 +202,7 @@ int main(int argc, char** argv) {
     execvp(argv[3], argv + 3);
     _exit(127);
   }
-  // The window (the first viewable one of that name: SDL may make and drop
+  // The window (the first viewable one so named: SDL may make and drop
   // others first), then its first frame that shows anything but black.
   double tWindow = -1, tFrame = -1;
   while (NowMs() - t0 < 10000) {
