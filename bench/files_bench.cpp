@@ -52,6 +52,20 @@ const FullHeapFile& File() {
   return file;
 }
 
+// The floor's read: open(2), read(2) until the end into BUF, close(2); the
+// number of bytes read.
+std::size_t ReadWhole(const std::string& name, std::vector<char>& buf) {
+  int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  std::size_t got = 0;
+  for (;;) {
+    ssize_t n = read(fd, buf.data() + got, buf.size() - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  close(fd);
+  return got;
+}
+
 // ------------------------------------------------------------------ floors
 
 // read(2) of the whole file into a buffer kept between iterations.
@@ -59,14 +73,7 @@ void BM_FloorReadFile(benchmark::State& state) {
   const FullHeapFile& f = File();
   std::vector<char> buf(f.text.size() + 4096);
   for (auto _ : state) {
-    int fd = open(f.name.c_str(), O_RDONLY | O_CLOEXEC);
-    std::size_t got = 0;
-    for (;;) {
-      ssize_t n = read(fd, buf.data() + got, buf.size() - got);
-      if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    close(fd);
+    std::size_t got = ReadWhole(f.name, buf);
     benchmark::DoNotOptimize(got);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.text.size()));
@@ -148,14 +155,7 @@ void BM_FloorReadAndParseFile(benchmark::State& state) {
   std::vector<char> buf(f.text.size() + 4096);
   FloorDrawing d;
   for (auto _ : state) {
-    int fd = open(f.name.c_str(), O_RDONLY | O_CLOEXEC);
-    std::size_t got = 0;
-    for (;;) {
-      ssize_t n = read(fd, buf.data() + got, buf.size() - got);
-      if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    close(fd);
+    std::size_t got = ReadWhole(f.name, buf);
     d.Clear();
     FloorParse({buf.data(), got}, d);
     benchmark::DoNotOptimize(d.notes.data());

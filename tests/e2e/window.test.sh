@@ -112,14 +112,7 @@ click_shows "21, 7" || fail "after the copy a click did not act at the first cor
 
 xdotool type q
 wait_for in_trace "message: Really Quit? (y/n) _" || fail "typing q did not ask the Quit question"
-xdotool type y
-xdotool key Return
-exited() { ! kill -0 "$prog_pid" 2>/dev/null; }
-wait_for exited || fail "the editor did not end after y"
-wait "$prog_pid"
-rc=$?
-prog_pid=""
-[ "$rc" -eq 0 ] || fail "the editor ended with $rc, expected 0"
+quit_with_yes "after q"
 
 # A terminating signal ends the windowed editor cleanly, screenshot written
 # (SDL must not turn it into a close request, which would wait for an answer).
@@ -176,50 +169,43 @@ wait_for titled "PLOTIX — Add Line — 66, 33" || fail "title '$(xdotool getwi
 xdotool key Right Right Escape
 wait_for titled "PLOTIX — 68, 33" || fail "title '$(xdotool getwindowname "$win")' after two steps right"
 
-intrace() { grep -qxF -- "$1" trace.txt 2>/dev/null; }
 xdotool key F1
 wait_for shows help || fail "F1 does not show the help page in the window"
 xdotool type x
-wait_for intrace "screen:                      Press a key to return to PLOTIX" ||
+wait_for in_trace "screen:                      Press a key to return to PLOTIX" ||
   fail "a key did not end the help page"
 wait_for shows back || fail "the graphics screen did not come back whole after the help page"
 
 xdotool type d
 xdotool key Return
 xdotool type s
-wait_for intrace "message: Save File Name? _" || fail "no save question"
+wait_for in_trace "message: Save File Name? _" || fail "no save question"
 # A question waits in a blocking read; the title comes all the same (the
 # help page put the cursor back at its start).
 wait_for titled "PLOTIX — Save File — 66, 33" || fail "title '$(xdotool getwindowname "$win")' at the save question"
 xdotool type p.48
 xdotool key Return
 xdotool type t
-wait_for intrace "message: Download File Name? p.48_" || fail "no download question"
+wait_for in_trace "message: Download File Name? p.48_" || fail "no download question"
 xdotool key Return
 wait_for shows failed || fail "the failed transfer's text screen is not in the window"
 xdotool type x
-wait_for intrace "message: Download Failed - 1" || fail "no Download Failed - 1 after the key"
-intrace "screen: cannot open the serial line" || fail "the transfer's line is not in the trace"
+wait_for in_trace "message: Download Failed - 1" || fail "no Download Failed - 1 after the key"
+in_trace "screen: cannot open the serial line" || fail "the transfer's line is not in the trace"
 
 xdotool type o
-wait_for intrace "message: Escape To DOS (y/n)? _" || fail "no shell question"
+wait_for in_trace "message: Escape To DOS (y/n)? _" || fail "no shell question"
 xdotool type y
 xdotool key Return
 xdotool type 'echo typed $((6 * 7))'
 xdotool key Return
 xdotool type exit
 xdotool key Return
-wait_for intrace "message: Welcome Back" || fail "the shell typed exit into did not end"
+wait_for in_trace "message: Welcome Back" || fail "the shell typed exit into did not end"
 # (The exit typed meanwhile may be echoed before the output.)
 grep -q '^screen: .*typed 42$' trace.txt || fail "what the shell printed is not on the text screen"
 
 xdotool type q
-wait_for intrace "message: Really Quit? (y/n) _" || fail "no Quit question after the children"
-xdotool type y
-xdotool key Return
-wait_for exited || fail "the editor did not end after the text screen run"
-wait "$prog_pid"
-rc=$?
-prog_pid=""
-[ "$rc" -eq 0 ] || fail "the text screen run ended with $rc, expected 0"
+wait_for in_trace "message: Really Quit? (y/n) _" || fail "no Quit question after the children"
+quit_with_yes "after the text screen run"
 echo "ok: key path, Quit, window contents (scale $scale), SIGTERM, title, help, failed transfer, shell"

@@ -83,12 +83,5 @@ in_trace "message: 66, 33" && fail "Alt+Enter acted as Enter"
 # The window manager's close (Alt+F4 in openbox) asks the Quit question.
 xdotool key alt+F4
 wait_for in_trace "message: Really Quit? (y/n) _" || fail "the close request did not ask the Quit question"
-xdotool type y
-xdotool key Return
-exited() { ! kill -0 "$prog_pid" 2>/dev/null; }
-wait_for exited || fail "the editor did not end after y"
-wait "$prog_pid"
-rc=$?
-prog_pid=""
-[ "$rc" -eq 0 ] || fail "the editor ended with $rc, expected 0"
+quit_with_yes "after the close request"
 echo "ok: minimum size, Alt+Enter and F11 full screen, close request"

@@ -56,3 +56,17 @@ win=""
 find_window() { win=$(xdotool search --onlyvisible --pid "$prog_pid" 2>/dev/null | head -n1); [ -n "$win" ]; }
 has_focus() { find_window && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$win" ]; }
 in_trace() { grep -qxF -- "$1" trace.txt 2>/dev/null; }
+
+# Answers an asked Quit question with y and Enter and checks that the editor
+# ends with 0; the caller's fail reports otherwise, WHEN saying at which point.
+exited() { ! kill -0 "$prog_pid" 2>/dev/null; }
+quit_with_yes() {
+  local rc
+  xdotool type y
+  xdotool key Return
+  wait_for exited || fail "the editor did not end after y ($1)"
+  wait "$prog_pid"
+  rc=$?
+  prog_pid=""
+  [ "$rc" -eq 0 ] || fail "the editor ended with $rc, expected 0 ($1)"
+}
