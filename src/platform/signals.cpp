@@ -30,10 +30,10 @@ sigset_t maskBeforeHold;  // the thread's mask before the outermost hold
 
 void StartGrace(long ms) {
   if (!haveGraceTimer) return;
-  itimerspec spec{};
-  spec.it_value.tv_sec = ms / 1000;
-  spec.it_value.tv_nsec = ms % 1000 * 1000000;
-  timer_settime(graceTimer, 0, &spec, nullptr);  // async-signal-safe
+  itimerspec due{};
+  due.it_value.tv_sec = ms / 1000;
+  due.it_value.tv_nsec = ms % 1000 * 1000000;
+  timer_settime(graceTimer, 0, &due, nullptr);  // async-signal-safe
 }
 
 extern "C" void NoteTerminationSignal(int sig) {
