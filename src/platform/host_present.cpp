@@ -36,17 +36,35 @@ FrameBox TakeDrawnBox(Graphics& g) {
   return {std::max(d.x1, 0), std::max(d.y1, 0), std::min(d.x2, g.width - 1), std::min(d.y2, g.height - 1)};
 }
 
+// The window gets every pixel at the next present, whatever it showed (no
+// compare: any byte may be a colour of the frame).
+void SendWholeFrame(Presentation& p, const Graphics& g) {
+  p.shown.assign(g.frame.size(), 0);
+  p.pending.assign(g.frame.empty() ? 0 : 1, WholeFrame(g));
+}
+
+// Looks at what the program drew since the last look, keeping what differs
+// from the window as pending.
+void LookAtFrame(Host& h, Graphics& g) {
+  Presentation& p = h.presentation;
+  FrameBox box = TakeDrawnBox(g);
+  if (box.x2 < box.x1) return;
+  if (p.shown.size() != g.frame.size()) {
+    SendWholeFrame(p, g);
+  } else {
+    for (const FrameBox& b : p.pending) box = Union(box, b);
+    p.pending = ChangedBands(g.frame, p.shown, g.width, box);
+  }
+  if (!p.pending.empty()) p.lastChangeMs = MonotonicMs();
+}
+
 bool FigureHeld(const Presentation& p, int64_t now) { return now - p.lastFigureMs < FigureHoldMs; }
 
 void Present(Host& h, Graphics& g, int64_t now) {
   Presentation& p = h.presentation;
   p.lastPresentMs = now;
   WindowPresent(*h.window, g, p.pending);
-  for (const FrameBox& b : p.pending)
-    for (int y = b.y1; y <= b.y2; ++y) {
-      const std::size_t at = static_cast<std::size_t>(y) * g.width + b.x1;
-      std::memcpy(&p.shown[at], &g.frame[at], static_cast<std::size_t>(b.x2 - b.x1 + 1));
-    }
+  CopyFrameBoxes(p.shown, g.frame, g.width, p.pending);
   p.pending.clear();
   p.figureWaiting = false;
 }
@@ -77,20 +95,6 @@ std::vector<FrameBox> ChangedBands(const std::vector<uint8_t>& frame, const std:
   return bands;
 }
 
-void LookAtFrame(Host& h, Graphics& g) {
-  Presentation& p = h.presentation;
-  if (!h.window) return;
-  FrameBox box = TakeDrawnBox(g);
-  if (box.x2 < box.x1) return;
-  if (p.shown.size() != g.frame.size()) {
-    p.shown.assign(g.frame.size(), 0xFF);  // matches no colour of the frame
-    box = WholeFrame(g);
-  }
-  for (const FrameBox& b : p.pending) box = Union(box, b);
-  p.pending = ChangedBands(g.frame, p.shown, g.width, box);
-  if (!p.pending.empty()) p.lastChangeMs = MonotonicMs();
-}
-
 void PresentIfDue(Host& h, Graphics& g, bool figure) {
   Presentation& p = h.presentation;
   if (!h.window) return;
@@ -106,9 +110,8 @@ void PresentIfDue(Host& h, Graphics& g, bool figure) {
 void PresentWhole(Host& h, Graphics& g) {
   Presentation& p = h.presentation;
   if (!h.window) return;
-  p.shown.assign(g.frame.size(), 0xFF);  // matches no colour of the frame
   TakeDirtyBox(g);
-  p.pending = ChangedBands(g.frame, p.shown, g.width, WholeFrame(g));
+  SendWholeFrame(p, g);
   if (!p.pending.empty()) Present(h, g, MonotonicMs());
 }
 
