@@ -49,27 +49,19 @@ std::string ResolveLinks(std::string path) {
   return path;
 }
 
-bool WriteAll(int fd, const std::string& bytes, off_t at) {
+// Write every byte: a file from its start, or (`stream`) a device from its
+// current position, as a plain write does.
+bool WriteAll(int fd, const std::string& bytes, bool stream = false) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
+    const char* from = bytes.data() + done;
+    const std::size_t left = bytes.size() - done;
+    const ssize_t n = stream ? write(fd, from, left) : pwrite(fd, from, left, static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = EIO;
       return false;
     }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Write a device from its current position, as a plain write does.
-bool WriteStream(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
   }
   return true;
@@ -170,7 +162,7 @@ Outcome ReplaceThroughTemp(const SaveFile& f, const struct stat& old) {
   if (fd < 0) return Outcome::InPlace;
   Outcome result = Outcome::InPlace;
   if (KeepWhatTheUserHas(f.fd, fd, old)) {
-    const bool written = WriteAll(fd, f.bytes, 0) && fsync(fd) == 0;
+    const bool written = WriteAll(fd, f.bytes) && fsync(fd) == 0;
     const int error = errno;
     if (close(fd) == 0 && written) {
       if (rename(temp.c_str(), f.target.c_str()) == 0) {
@@ -204,7 +196,7 @@ bool WriteInPlace(int fd, const std::string& bytes) {
       return false;
     }
   }
-  return WriteAll(fd, bytes, 0) && ftruncate(fd, size) == 0 && fsync(fd) == 0;
+  return WriteAll(fd, bytes) && ftruncate(fd, size) == 0 && fsync(fd) == 0;
 }
 
 // Open what `name` leads to for writing without truncating it; for a new name
@@ -232,8 +224,8 @@ bool OpenTarget(SaveFile& f) {
 }
 
 bool WriteTarget(SaveFile& f) {
-  if (f.device) return WriteStream(f.fd, f.bytes);
-  if (f.created) return WriteAll(f.fd, f.bytes, 0) && fsync(f.fd) == 0;
+  if (f.device) return WriteAll(f.fd, f.bytes, true);
+  if (f.created) return WriteAll(f.fd, f.bytes) && fsync(f.fd) == 0;
   struct stat old{};
   if (fstat(f.fd, &old) != 0) return false;
   switch (ReplaceThroughTemp(f, old)) {

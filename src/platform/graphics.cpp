@@ -32,10 +32,6 @@ constexpr AdapterEntry kAdapters[] = {
     {10, 0, {720, 350, 1, "PC3270"}},    // IBM 3270 PC
 };
 
-constexpr uint32_t kEgaPalette[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
 // The 64 KB EGA shows four colours: black, light cyan, light magenta, white.
 constexpr uint32_t kFourColourPalette[4] = {0x000000, 0x55FFFF, 0xFF55FF, 0xFFFFFF};
 

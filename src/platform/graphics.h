@@ -99,6 +99,13 @@ DirtyBox TakeDirtyBox(Graphics& g);
 // exclusive-or figure is up, so that it is seen steadily).
 void PresentFigure(Graphics& g);
 
+// The sixteen EGA colours as 0xRRGGBB, by colour number (the PC's text
+// colours too).
+inline constexpr uint32_t kEgaPalette[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
 // RGB of a colour number in the current mode (black 0, EGA palette in
 // 16-colour modes, the highest colour white).
 uint32_t PaletteRGB(const Graphics& g, uint8_t colour);

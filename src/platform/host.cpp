@@ -28,9 +28,7 @@ void Record(Host& h, const ReplayEvent& e) {
 }
 
 int TakeKey(Host& h, const std::vector<int>& bytes) {
-  ReplayEvent e;
-  e.bytes = bytes;
-  Record(h, e);
+  HostRecordKey(h, bytes);
   h.pendingKeys.assign(bytes.begin() + 1, bytes.end());
   return bytes.front();
 }
@@ -45,6 +43,12 @@ void ShowDrawn(Host& h, Graphics& g) {
 }
 
 }  // namespace
+
+void HostRecordKey(Host& h, const std::vector<int>& bytes) {
+  ReplayEvent e;
+  e.bytes = bytes;
+  Record(h, e);
+}
 
 bool HostStart(Host& h, const HostOptions& options, std::string& error) {
   h.options = options;

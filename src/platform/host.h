@@ -118,6 +118,9 @@ bool HostTakeCloseRequest(Host& h);
 void HostPresent(Host& h, Graphics& g, bool figure);
 void HostDelay(Host& h, int ms);
 
+// A key taken, added to the --record text (nothing without --record).
+void HostRecordKey(Host& h, const std::vector<int>& bytes);
+
 // Write --screenshot and --record files at the end of a run.
 void HostFinish(Host& h, const Graphics& g);
 

@@ -25,9 +25,6 @@ struct Presentation {
 // A steady clock in milliseconds.
 int64_t MonotonicMs();
 
-// Looks at what the program drew since the last look, keeping what differs
-// from the window as pending.
-void LookAtFrame(Host& h, Graphics& g);
 // Shows the pending parts when a frame is due: a figure's at most once a
 // frame interval, any other frame also not while a figure is held.
 void PresentIfDue(Host& h, Graphics& g, bool figure);

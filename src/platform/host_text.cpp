@@ -39,13 +39,6 @@ void PresentText(Host& h, bool now) {
   h.lastTextPresentMs = t;
 }
 
-void RecordKey(Host& h, const std::vector<int>& bytes) {
-  if (h.options.recordPath.empty()) return;
-  ReplayEvent e;
-  e.bytes = bytes;
-  h.recordText += FormatReplayEvent(e) + "\n";
-}
-
 // Keys typed on the window go to the child (with a replay script the window
 // gives only its close button); presses over the text screen would act on a
 // screen nobody sees, so they are dropped.
@@ -54,7 +47,7 @@ void PassWindowKeys(Host& h) {
   h.presses[0] = h.presses[1] = 0;
   auto& keys = h.devices.queuedKeys;
   for (; !keys.empty(); keys.pop_front()) {
-    RecordKey(h, keys.front());
+    HostRecordKey(h, keys.front());
     TextScreenKey(*h.text, keys.front());
   }
 }
@@ -84,7 +77,7 @@ void PassScriptEvents(Host& h, int64_t& lastActivityMs) {
     more = false;
     switch (e.kind) {
       case ReplayEvent::Key:
-        RecordKey(h, e.bytes);
+        HostRecordKey(h, e.bytes);
         TextScreenKey(*h.text, e.bytes);
         more = e.bytes != std::vector<int>{KeyEnter} && r.next < r.events.size() &&
                r.events[r.next].kind == ReplayEvent::Key && e.bytes.size() == 1 && e.bytes[0] >= 32;

@@ -48,7 +48,6 @@ struct Window {
 // The functions of window.h on this module's window; the table at the end
 // hands them to the program.
 Window* WindowOpen(const Graphics& g);
-void WindowSetShown(Window& w, bool shown);
 void WindowPresent(Window& w, const Graphics& g, const std::vector<FrameBox>& boxes);
 void WindowPoll(Window& w, int waitMs, std::vector<DeviceEvent>& out);
 void WindowSetTitle(Window& w, const std::string& title);
@@ -382,11 +381,6 @@ Window* WindowOpen(const Graphics& g) {
   return w.release();
 }
 
-void WindowSetShown(Window& w, bool shown) {
-  if (shown) SDL_ShowWindow(w.window);
-  else SDL_HideWindow(w.window);
-}
-
 void WindowPresent(Window& w, const Graphics& g, const std::vector<FrameBox>& boxes) {
   if (g.width != w.width || g.height != w.height) return;  // another mode than the window's
   SDL_Surface* s = SDL_GetWindowSurface(w.window);
@@ -394,11 +388,7 @@ void WindowPresent(Window& w, const Graphics& g, const std::vector<FrameBox>& bo
   MakePalette(w, g, s->format);
   const bool first = w.shown.size() != g.frame.size();
   if (first) w.shown = g.frame;
-  for (const FrameBox& b : boxes)
-    for (int y = b.y1; y <= b.y2; ++y) {
-      const std::size_t at = static_cast<std::size_t>(y) * w.width + b.x1;
-      std::memcpy(&w.shown[at], &g.frame[at], static_cast<std::size_t>(b.x2 - b.x1 + 1));
-    }
+  else CopyFrameBoxes(w.shown, g.frame, w.width, boxes);
   Paint(w, boxes, first);
 }
 
@@ -414,7 +404,7 @@ void WindowPoll(Window& w, int waitMs, std::vector<DeviceEvent>& out) {
       // arrives ends it, none is missed before it.
       sigset_t block, old;
       sigemptyset(&block);
-      for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&block, sig);
+      AddTerminationSignals(block);
       pthread_sigmask(SIG_BLOCK, &block, &old);
       if (!PendingTerminationSignal()) {
         pollfd p{w.xFd, POLLIN, 0};
@@ -454,7 +444,6 @@ constexpr PlotixWindowModule Table = {
     PlotixWindowModuleVersion,
     [](const plotix::Graphics& g) -> void* { return plotix::sdl::WindowOpen(g); },
     [](void* w) { delete static_cast<Window*>(w); },
-    [](void* w, bool shown) { plotix::sdl::WindowSetShown(*static_cast<Window*>(w), shown); },
     [](void* w, const plotix::Graphics& g, const std::vector<plotix::FrameBox>& boxes) {
       plotix::sdl::WindowPresent(*static_cast<Window*>(w), g, boxes);
     },

@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <initializer_list>
 
 namespace plotix {
 
@@ -18,6 +17,7 @@ namespace {
 
 constexpr long GraceMs = 2000;      // for the program to take the signal itself
 constexpr long HeldRetryMs = 100;   // a grace that ends during a hold waits so long again
+constexpr int TerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 // Signal state: written by the handlers, so plain flags.
 volatile std::sig_atomic_t pendingSignal = 0;
@@ -74,13 +74,17 @@ void CreateGraceTimer() {
 
 }  // namespace
 
+void AddTerminationSignals(sigset_t& set) {
+  for (int sig : TerminationSignals) sigaddset(&set, sig);
+}
+
 void InstallTerminationHandlers() {
   CreateGraceTimer();
   struct sigaction sa {};
   sa.sa_handler = NoteTerminationSignal;  // no SA_RESTART: a blocking wait returns
   sigemptyset(&sa.sa_mask);
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&sa.sa_mask, sig);  // one at a time
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
+  AddTerminationSignals(sa.sa_mask);  // one at a time
+  for (int sig : TerminationSignals) sigaction(sig, &sa, nullptr);
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = IgnoreFileSizeSignal;
   sigaction(SIGXFSZ, &sa, nullptr);
@@ -93,7 +97,7 @@ void HoldTerminationSignals() {
     // The grace timer's signal too, so that no call of the save is interrupted.
     sigset_t set;
     sigemptyset(&set);
-    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&set, sig);
+    AddTerminationSignals(set);
     if (graceSignal) sigaddset(&set, graceSignal);
     pthread_sigmask(SIG_BLOCK, &set, &maskBeforeHold);
   }

@@ -4,8 +4,12 @@
 // process ends by itself with 128 + the signal. A file-size limit makes a
 // write fail instead of ending the program.
 #pragma once
+#include <signal.h>
 
 namespace plotix {
+
+// Adds the terminating signals to a set.
+void AddTerminationSignals(sigset_t& set);
 
 void InstallTerminationHandlers();
 int PendingTerminationSignal();  // 0 when none arrived

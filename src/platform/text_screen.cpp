@@ -8,17 +8,13 @@
 #include <algorithm>
 
 #include "platform/font8x8.h"
+#include "platform/graphics.h"
 #include "platform/pc_keys.h"
 
 namespace plotix {
 
 namespace {
 
-// The PC's sixteen text colours, by colour number (the EGA palette).
-constexpr uint32_t kPcColours[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
 // The PC colour of each of the terminal's sixteen (ANSI order: red before blue).
 constexpr uint8_t kAnsiToPc[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 constexpr uint8_t DefaultForeground = 7;  // light grey
@@ -38,7 +34,7 @@ uint8_t ColourNumberOf(const VTermScreen* screen, VTermColor c) {
   uint8_t best = 0;
   long bestDistance = -1;
   for (uint8_t i = 0; i < 16; ++i) {
-    const uint32_t p = kPcColours[i];
+    const uint32_t p = kEgaPalette[i];
     const long dr = c.rgb.red - static_cast<long>(p >> 16), dg = c.rgb.green - static_cast<long>((p >> 8) & 0xFF),
                db = c.rgb.blue - static_cast<long>(p & 0xFF);
     const long d = dr * dr + dg * dg + db * db;
@@ -78,10 +74,10 @@ constexpr VTermScreenCallbacks kCallbacks = {
 
 void SetUpColours(VTerm* vt) {
   VTermState* state = vterm_obtain_state(vt);
-  const VTermColor fg = ColourOf(kPcColours[DefaultForeground]), bg = ColourOf(kPcColours[DefaultBackground]);
+  const VTermColor fg = ColourOf(kEgaPalette[DefaultForeground]), bg = ColourOf(kEgaPalette[DefaultBackground]);
   vterm_state_set_default_colors(state, &fg, &bg);
   for (int i = 0; i < 16; ++i) {
-    const VTermColor c = ColourOf(kPcColours[kAnsiToPc[i]]);
+    const VTermColor c = ColourOf(kEgaPalette[kAnsiToPc[i]]);
     vterm_state_set_palette_color(state, i, &c);
   }
   vterm_state_set_bold_highbright(state, 1);
@@ -279,7 +275,7 @@ TextPlacement PlaceTextScreen(int width, int height) {
   return at;
 }
 
-uint32_t TextColourRgb(uint8_t colour) { return kPcColours[colour & 15]; }
+uint32_t TextColourRgb(uint8_t colour) { return kEgaPalette[colour & 15]; }
 
 void RenderTextScreen(const TextScreen& s, int width, int height, std::vector<uint8_t>& colours) {
   colours.assign(static_cast<std::size_t>(std::max(0, width)) * static_cast<std::size_t>(std::max(0, height)),

@@ -3,6 +3,7 @@
 // turns the desktop's events into device events.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,16 @@ struct FrameBox {
   int x1 = 0, y1 = 0, x2 = -1, y2 = -1;  // empty while x2 < x1
 };
 
+// Copy these parts of a frame `width` pixels wide into another of its size.
+inline void CopyFrameBoxes(std::vector<uint8_t>& to, const std::vector<uint8_t>& from, int width,
+                           const std::vector<FrameBox>& boxes) {
+  for (const FrameBox& b : boxes)
+    for (int y = b.y1; y <= b.y2; ++y) {
+      const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + b.x1;
+      std::memcpy(&to[at], &from[at], static_cast<std::size_t>(b.x2 - b.x1 + 1));
+    }
+}
+
 struct DeviceEvent {
   enum Kind { Key, Motion, Leave, Press, Close } kind = Key;
   std::vector<int> bytes;  // Key: 1 byte, or 0 and a scan code
@@ -29,7 +40,6 @@ struct DeviceEvent {
 // real video driver can be started (no display).
 bool WindowOpen(Host& h, const Graphics& g);
 void WindowClose(Host& h);
-void WindowSetShown(Window& w, bool shown);
 // Show these parts of the framebuffer now (one update of the window for all).
 void WindowPresent(Window& w, const Graphics& g, const std::vector<FrameBox>& boxes);
 // Show the text screen now, drawn at the framebuffer's size (in the EGA

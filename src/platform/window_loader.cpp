@@ -88,8 +88,6 @@ bool WindowOpen(Host& h, const Graphics& g) {
 
 void WindowClose(Host& h) { h.window.reset(); }
 
-void WindowSetShown(Window& w, bool shown) { w.module->setShown(w.window, shown); }
-
 void WindowPresent(Window& w, const Graphics& g, const std::vector<FrameBox>& boxes) {
   w.module->present(w.window, g, boxes);
 }

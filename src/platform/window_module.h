@@ -11,7 +11,7 @@ struct Graphics;
 }  // namespace plotix
 
 // Raised whenever the table changes, so that a stale module is refused.
-constexpr unsigned PlotixWindowModuleVersion = 3;
+constexpr unsigned PlotixWindowModuleVersion = 4;
 // The module's one exported symbol: a function returning its table.
 constexpr const char* PlotixWindowModuleEntry = "plotix_window_module";
 
@@ -23,7 +23,6 @@ struct PlotixWindowModule {
   // Null when no real video driver can be started (no display).
   void* (*open)(const plotix::Graphics& g);
   void (*close)(void* window);
-  void (*setShown)(void* window, bool shown);
   void (*present)(void* window, const plotix::Graphics& g, const std::vector<plotix::FrameBox>& boxes);
   void (*poll)(void* window, int waitMs, std::vector<plotix::DeviceEvent>& out);
   void (*warpPointer)(void* window, int x, int y);
