@@ -78,12 +78,11 @@ static bool OnCanvas(int x, int y) { return x >= 0 && x <= LastColumn && y >= 0 
 // top-left corner at the note's position, each lit pixel a pixel block put
 // as a dot's is; blocks off the Canvas are left out.
 static void DrawCalcNote(Program& p, const NoteData& note) {
-  std::vector<ScreenPoint>& run = p.images.pixelRun;
-  run.clear();
-  ForEachCalcNotePixel(note.Pos.x, note.Pos.y, note.Size, note.Text, [&](int x, int y) {
-    if (OnCanvas(x, y)) run.push_back(ToScreen(p, {static_cast<int16_t>(x), static_cast<int16_t>(y)}));
+  PutFigure(p, false, [&](auto plot) {
+    ForEachCalcNotePixel(note.Pos.x, note.Pos.y, note.Size, note.Text, [&](int x, int y) {
+      if (OnCanvas(x, y)) plot(CalcPoint{static_cast<int16_t>(x), static_cast<int16_t>(y)});
+    });
   });
-  PutImageAt(p.gfx, p.images.PixelImage, CopyPut, run.data(), run.size());
 }
 
 // REPL replaces the whole rectangle of the note's graphics object, unlit
@@ -100,10 +99,8 @@ static void ClearCalcNoteBox(Program& p, const NoteData& note) {
   const int y2 = std::min(note.Pos.y + box.height - 1, int{LastRow});
   if (x1 > x2 || y1 > y2) return;
   const ScreenPoint o = p.layout.CanvasOrigin;
-  SetViewPort(p.gfx, o.x + CanvasScale * x1, o.y + CanvasScale * y1, o.x + CanvasScale * (x2 + 1) - 1,
-              o.y + CanvasScale * (y2 + 1) - 1, true);
-  ClearViewPort(p.gfx);
-  SetWholeScreenViewPort(p);
+  BlankBand(p, o.x + CanvasScale * x1, o.y + CanvasScale * y1, o.x + CanvasScale * (x2 + 1) - 1,
+            o.y + CanvasScale * (y2 + 1) - 1);
 }
 
 static void DrawStrokedNote(Program& p, const NoteData& note) {
@@ -170,10 +167,8 @@ void XorRect(Program& p, CalcPoint a, CalcPoint b) {
 
 void RedrawAll(Program& p) {
   ToggleCursor(p);
-  ScreenPoint o = p.layout.CanvasOrigin;
-  SetViewPort(p.gfx, o.x, o.y, o.x + CanvasScreenWidth, o.y + CanvasScreenHeight - 1, true);
-  ClearViewPort(p.gfx);
-  SetWholeScreenViewPort(p);
+  const ScreenPoint o = p.layout.CanvasOrigin;
+  BlankBand(p, o.x, o.y, o.x + CanvasScreenWidth, o.y + CanvasScreenHeight - 1);
   const Store& s = p.store;
   for (NoteNode* n = s.NoteList; n && n->Next; n = n->Next) {
     if (p.flags.calculatorView) ClearCalcNoteBox(p, n->Data);

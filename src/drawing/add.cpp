@@ -18,21 +18,6 @@ namespace plotix {
 
 constexpr double Pi = std::numbers::pi;
 
-// Move q one pixel for an arrow's scan code; other codes leave it alone.
-static void MoveByArrow(CalcPoint& q, int scan) {
-  switch (scan) {
-    case ScanUp: q.y = Wrap16(q.y - 1); break;
-    case ScanDown: q.y = Wrap16(q.y + 1); break;
-    case ScanRight: q.x = Wrap16(q.x + 1); break;
-    case ScanLeft: q.x = Wrap16(q.x - 1); break;
-    default: break;
-  }
-}
-
-static bool IsArrow(int scan) {
-  return scan == ScanUp || scan == ScanDown || scan == ScanRight || scan == ScanLeft;
-}
-
 // Add the mouse motion since the last reading, one mickey per pixel.
 static void AddMouseMotion(Program& p, CalcPoint& q) {
   int16_t dx = 0, dy = 0;
@@ -64,11 +49,7 @@ void AddLine(Program& p) {
       if (key == KeyEnter) {
         done = true;
       } else if (key == KeyExtended) {
-        int scan = ReadKey(p);
-        if (IsArrow(scan)) {
-          MoveByArrow(b, scan);
-          p.cursor.CursorPos = b;
-        }
+        if (MoveByArrow(b, ReadKey(p))) p.cursor.CursorPos = b;
       }
     }
     if (p.flags.MousePresent) {
@@ -159,7 +140,7 @@ void AddArc(Program& p) {
           ended = false;
         }
       }
-    } else if (key == KeyExtended && IsArrow(scan)) {
+    } else if (key == KeyExtended) {
       MoveByArrow(cur, scan);
     }
     MoveCursorTo(p, cur);

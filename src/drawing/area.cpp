@@ -46,17 +46,10 @@ void Confirm(Program& p, SelectState& s) {
 void ReadSelectKey(Program& p, SelectState& s) {
   if (!KeyPressed(p)) return;
   int key = ReadKey(p);
-  CalcPoint& c = p.cursor.CursorPos;
   if (key == KeyEnter) {
     Confirm(p, s);
   } else if (key == KeyExtended) {
-    switch (ReadKey(p)) {
-      case ScanUp: c.y = Wrap16(c.y - 1); break;
-      case ScanDown: c.y = Wrap16(c.y + 1); break;
-      case ScanRight: c.x = Wrap16(c.x + 1); break;
-      case ScanLeft: c.x = Wrap16(c.x - 1); break;
-      default: break;
-    }
+    MoveByArrow(p.cursor.CursorPos, ReadKey(p));
   }
 }
 

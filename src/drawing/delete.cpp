@@ -15,9 +15,9 @@ constexpr int NoDistance = 9999;
 constexpr int PickReach = 6;  // found when the distance is below this
 
 // Dots, arcs and notes are picked by one reference point and the Manhattan
-// distance; `ref` gives that point of a node.
+// distance; `ref` gives that point of a node. By one reference point, never
+// by what is drawn (docs/FIDELITY.md, "picking").
 template <typename Node, typename RefFn>
-// By one reference point, never by what is drawn (docs/FIDELITY.md, "picking").
 Node* FindNearestByPoint(Node* first, CalcPoint c, RefFn ref) {
   Node* best = first;
   int bestDistance = NoDistance;
@@ -44,16 +44,6 @@ void UnlinkNode(Program& p, Node*& first, Node* n) {
   FreeNode(p, n);
 }
 
-// Dots, lines and arcs: show the deleted object's reference point on the
-// message line and invert its pixels, with the cursor hidden.
-template <typename EraseFn>
-void EraseWithCursorHidden(Program& p, CalcPoint ref, EraseFn erase) {
-  ToggleCursor(p);
-  p.cursor.CursorPos = ref;
-  ShowCursorPos(p);
-  erase();
-}
-
 // Dots, lines and arcs: the nearest object is recorded for Undo, its
 // reference point shown, its pixels inverted with the cursor hidden, and
 // its node released.
@@ -64,8 +54,11 @@ void DeleteNearestDrawn(Program& p, Node*& first, Node* (*find)(Node*, CalcPoint
   if (!n) return SetMessage(p, notFound);
   p.LastCommand = mode;
   undo = n->Data;
+  ToggleCursor(p);
+  p.cursor.CursorPos = ref(undo);
+  ShowCursorPos(p);
   // Shared pixels go dark too (docs/FIDELITY.md, "exclusive-or erase").
-  EraseWithCursorHidden(p, ref(undo), [&] { erase(undo); });
+  erase(undo);
   UnlinkNode(p, first, n);
   ToggleCursor(p);
 }

@@ -13,8 +13,8 @@ namespace {
 
 // Undo of an add: the last object's node becomes the sentinel and the old
 // sentinel is released. The object is copied into its UndoObject slot
-// `saved`, then `erase` takes it off the Canvas. False when the list holds
-// no object.
+// `saved`, then `erase(saved)` takes it off the Canvas. False when the list
+// holds no object.
 template <typename Node, typename Data, typename EraseFn>
 bool RemoveLast(Program& p, Node* first, int16_t undone, Data& saved, EraseFn erase) {
   if (!first || !first->Next) return false;
@@ -22,7 +22,7 @@ bool RemoveLast(Program& p, Node* first, int16_t undone, Data& saved, EraseFn er
   Node* last = sentinel->Prev;
   p.LastCommand = undone;
   saved = last->Data;
-  erase();
+  erase(saved);
   FreeNode(p, sentinel);
   last->Next = nullptr;
   return true;
@@ -31,9 +31,9 @@ bool RemoveLast(Program& p, Node* first, int16_t undone, Data& saved, EraseFn er
 // Undo of a delete: the object goes into the sentinel, which a fresh node
 // follows, so it comes back at the end of its list. The node is booked
 // first, so that a refusal leaves lists, Canvas and LastCommand as they
-// were and the restore can be tried again.
+// were and the restore can be tried again. The object returns at the end of
+// its list (docs/FIDELITY.md, "list order").
 template <typename Node, typename Data, typename DrawFn>
-// The object returns at the end of its list (docs/FIDELITY.md, "list order").
 bool Restore(Program& p, Node* first, int16_t restored, const Data& saved, DrawFn draw) {
   Node* sentinel = FindSentinel(first);
   if (!LinkFreshSentinel(p, sentinel)) {
@@ -42,7 +42,7 @@ bool Restore(Program& p, Node* first, int16_t restored, const Data& saved, DrawF
   }
   p.LastCommand = restored;
   sentinel->Data = saved;
-  draw();
+  draw(saved);
   return true;
 }
 
@@ -83,55 +83,54 @@ void SwapMoved(Node* first, SwapFn swap) {
 }  // namespace
 
 void RemoveLastDot(Program& p) {
-  const DotData& u = p.UndoObject.Dot;
   // The exclusive-or darkens a pixel another dot still holds (docs/FIDELITY.md, "two dots").
-  if (!RemoveLast(p, p.store.DotList, ModeDeleteDot, p.UndoObject.Dot, [&] { XorPixel(p, u.Pos); }))
+  if (!RemoveLast(p, p.store.DotList, ModeDeleteDot, p.UndoObject.Dot,
+                  [&](const DotData& d) { XorPixel(p, d.Pos); }))
     return SetMessage(p, "No Dots to undo");
   SetMessage(p, "Dot Removed");
 }
 
 void RemoveLastLine(Program& p) {
-  const LineData& u = p.UndoObject.Line;
   if (!RemoveLast(p, p.store.LineList, ModeDeleteLine, p.UndoObject.Line,
-                  [&] { DrawLine(p, u, true); }))
+                  [&](const LineData& l) { DrawLine(p, l, true); }))
     return SetMessage(p, "No Lines to undo");
   SetMessage(p, "Line Removed");
 }
 
 void RemoveLastArc(Program& p) {
-  const ArcData& u = p.UndoObject.Arc;
-  if (!RemoveLast(p, p.store.ArcList, ModeDeleteArc, p.UndoObject.Arc, [&] { DrawArc(p, u, true); }))
+  if (!RemoveLast(p, p.store.ArcList, ModeDeleteArc, p.UndoObject.Arc,
+                  [&](const ArcData& a) { DrawArc(p, a, true); }))
     return SetMessage(p, "No Arcs to undo");
   SetMessage(p, "Arc Removed");
 }
 
 void RemoveLastNote(Program& p) {
-  if (!RemoveLast(p, p.store.NoteList, ModeDeleteNote, p.UndoObject.Note, [] {}))
+  if (!RemoveLast(p, p.store.NoteList, ModeDeleteNote, p.UndoObject.Note, [](const NoteData&) {}))
     return SetMessage(p, "No Notes to undo");
   RedrawAll(p);
   SetMessage(p, "Note Removed");
 }
 
 void RestoreDot(Program& p) {
-  const DotData& u = p.UndoObject.Dot;
-  if (Restore(p, p.store.DotList, ModeAddDot, u, [&] { SetPixel(p, u.Pos); }))
+  if (Restore(p, p.store.DotList, ModeAddDot, p.UndoObject.Dot,
+              [&](const DotData& d) { SetPixel(p, d.Pos); }))
     SetMessage(p, "Dot Added");
 }
 
 void RestoreLine(Program& p) {
-  const LineData& u = p.UndoObject.Line;
-  if (Restore(p, p.store.LineList, ModeAddLine, u, [&] { DrawLine(p, u, false); }))
+  if (Restore(p, p.store.LineList, ModeAddLine, p.UndoObject.Line,
+              [&](const LineData& l) { DrawLine(p, l, false); }))
     SetMessage(p, "Line Added");
 }
 
 void RestoreArc(Program& p) {
-  const ArcData& u = p.UndoObject.Arc;
-  if (Restore(p, p.store.ArcList, ModeAddArc, u, [&] { DrawArc(p, u, false); }))
+  if (Restore(p, p.store.ArcList, ModeAddArc, p.UndoObject.Arc,
+              [&](const ArcData& a) { DrawArc(p, a, false); }))
     SetMessage(p, "Arc Added");
 }
 
 void RestoreNote(Program& p) {
-  if (!Restore(p, p.store.NoteList, ModeAddNote, p.UndoObject.Note, [] {})) return;
+  if (!Restore(p, p.store.NoteList, ModeAddNote, p.UndoObject.Note, [](const NoteData&) {})) return;
   RedrawAll(p);
   SetMessage(p, "Note Added");
 }

@@ -6,6 +6,7 @@
 
 #include "platform/graphics.h"
 #include "platform/host.h"
+#include "platform/pc_keys.h"
 #include "screen/screen.h"
 
 namespace plotix {
@@ -81,6 +82,16 @@ void MoveCursorTo(Program& p, CalcPoint q) {
   const ScreenPoint s = ToScreen(p, q);
   p.cursor.CursorScreenPos = {Wrap16(s.x - 1), Wrap16(s.y - 1)};
   ToggleCursor(p);
+}
+
+bool MoveByArrow(CalcPoint& q, int scan) {
+  switch (scan) {
+    case ScanUp: q.y = Wrap16(q.y - 1); return true;
+    case ScanDown: q.y = Wrap16(q.y + 1); return true;
+    case ScanRight: q.x = Wrap16(q.x + 1); return true;
+    case ScanLeft: q.x = Wrap16(q.x - 1); return true;
+    default: return false;
+  }
 }
 
 }  // namespace plotix

@@ -19,5 +19,8 @@ void ToggleCursor(Program& p);
 void ShowCursorPos(Program& p);
 // Place the cursor image on calculator pixel q (hide, move, show).
 void MoveCursorTo(Program& p, CalcPoint q);
+// Move q one calculator pixel for an arrow key's scan code (the modal
+// loops' own cursor); false, and q as it was, for any other code.
+bool MoveByArrow(CalcPoint& q, int scan);
 
 }  // namespace plotix

@@ -4,7 +4,7 @@
 namespace plotix {
 
 void ResetMode(Program& p) {
-  if (p.DrawMode >= ModeAddDot && p.DrawMode <= ModeMoveArea) {
+  if (IsDrawMode(p.DrawMode)) {
     const MenuButton& b = ButtonForMode(p.DrawMode);
     ReleaseButton(p, b.column, b.offset);
   }
@@ -16,7 +16,7 @@ void ResetMode(Program& p) {
 
 void SelectCommand(Program& p, int16_t mode) {
   ResetMode(p);
-  if (mode < ModeAddDot || mode > ModeMoveArea) return;
+  if (!IsDrawMode(mode)) return;
   p.DrawMode = mode;
   const MenuButton& b = ButtonForMode(mode);
   p.texts.CommandText = b.command;

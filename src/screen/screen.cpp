@@ -17,13 +17,6 @@ ScreenPoint ColumnOrigin(const Program& p, Column column) {
   return column == Column::Left ? p.layout.LeftMenuOrigin : p.layout.RightMenuOrigin;
 }
 
-// Blank a band of the screen through a clipping viewport.
-void BlankBand(Program& p, int x1, int y1, int x2, int y2) {
-  SetViewPort(p.gfx, x1, y1, x2, y2, true);
-  ClearViewPort(p.gfx);
-  SetWholeScreenViewPort(p);
-}
-
 // Book an image's bytes on the heap model afresh and read it from the screen.
 void MakeImage(Program& p, Image& img, int x1, int y1, int x2, int y2) {
   HeapRelease(p.heap, &img);
@@ -152,6 +145,12 @@ void SetMessage(Program& p, const std::string& text) {
 
 void SetWholeScreenViewPort(Program& p) {
   SetViewPort(p.gfx, 0, 0, GetMaxX(p.gfx), GetMaxY(p.gfx), true);
+}
+
+void BlankBand(Program& p, int x1, int y1, int x2, int y2) {
+  SetViewPort(p.gfx, x1, y1, x2, y2, true);
+  ClearViewPort(p.gfx);
+  SetWholeScreenViewPort(p);
 }
 
 }  // namespace plotix

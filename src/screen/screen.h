@@ -21,6 +21,8 @@ void ShowCommand(Program& p);
 // Assign MessageText (cut to 180 characters) and show it.
 void SetMessage(Program& p, const std::string& text);
 void SetWholeScreenViewPort(Program& p);
+// Blank the screen rectangle (x1, y1)-(x2, y2) through a clipping viewport.
+void BlankBand(Program& p, int x1, int y1, int x2, int y2);
 
 // prompt.cpp
 void PromptInput(Program& p, const std::string& prompt, std::string& answer);

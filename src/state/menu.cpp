@@ -30,8 +30,8 @@ const MenuButton& ButtonFor(MenuAction action) {
 
 const MenuButton& ButtonForMode(int16_t mode) { return ButtonFor(static_cast<MenuAction>(mode)); }
 
-bool IsDrawMode(MenuAction action) {
-  return static_cast<int16_t>(action) >= ModeAddDot && static_cast<int16_t>(action) <= ModeMoveArea;
-}
+bool IsDrawMode(int16_t mode) { return mode >= ModeAddDot && mode <= ModeMoveArea; }
+
+bool IsDrawMode(MenuAction action) { return IsDrawMode(static_cast<int16_t>(action)); }
 
 }  // namespace plotix

@@ -66,6 +66,8 @@ extern const std::array<MenuButton, 16> Menu;
 const MenuButton& ButtonFor(MenuAction action);
 // The button of a drawing mode (1..10).
 const MenuButton& ButtonForMode(int16_t mode);
+// A drawing mode (1..10), as DrawMode holds it or as a button's action.
+bool IsDrawMode(int16_t mode);
 bool IsDrawMode(MenuAction action);
 
 }  // namespace plotix

@@ -56,7 +56,7 @@ struct Images {
   Image CursorImage;
   Image PixelImage;
   Image ButtonImage;
-  std::vector<ScreenPoint> pixelRun;  // scratch: the pixel blocks of the line or arc being drawn
+  std::vector<ScreenPoint> pixelRun;  // scratch: the pixel blocks of the figure being drawn
 };
 
 struct Cursor {
