@@ -1,5 +1,5 @@
-// The drawing file: saving, loading, the download and the DOS shell.
-// save.cpp, load.cpp and download.cpp.
+// The drawing file: saving, loading, the download, the DOS shell and the
+// help page (save.cpp, load.cpp, download.cpp, help.cpp).
 #pragma once
 #include <istream>
 #include <string>

@@ -27,6 +27,28 @@ const char* FindChar(const char* from, const char* to, char c) {
   return static_cast<const char*>(std::memchr(from, c, static_cast<std::size_t>(to - from)));
 }
 
+// How a line is cut while it is kept: the quote state and the characters
+// seen in the current quoted text.
+struct LineCut {
+  bool quoted = false;
+  std::size_t run = 0;
+};
+
+// Append `piece` to `kept` as the reader keeps a line: each quoted text cut
+// to MaxQuotedKept characters, the whole to MaxFileLine.
+void KeepCut(LineCut& cut, std::string& kept, std::string_view piece) {
+  for (char c : piece) {
+    if (kept.size() >= MaxFileLine) return;  // nothing more is stored
+    if (c == '"') {
+      cut.quoted = !cut.quoted;
+      cut.run = 0;
+    } else if (cut.quoted && cut.run++ >= MaxQuotedKept) {
+      continue;
+    }
+    kept.push_back(c);
+  }
+}
+
 // True when KeepCut would change the line: it is too long, or one of its
 // quoted texts is.
 bool NeedsCut(std::string_view line) {
@@ -73,19 +95,6 @@ bool TakeLineEnd(LineReader& r, bool any) {
 }  // namespace
 
 LineReader::LineReader(std::streambuf* b, std::size_t blockSize) : buf(b), block(blockSize ? blockSize : 1) {}
-
-void KeepCut(LineCut& cut, std::string& kept, std::string_view piece) {
-  for (char c : piece) {
-    if (kept.size() >= MaxFileLine) return;  // nothing more is stored
-    if (c == '"') {
-      cut.quoted = !cut.quoted;
-      cut.run = 0;
-    } else if (cut.quoted && cut.run++ >= MaxQuotedKept) {
-      continue;
-    }
-    kept.push_back(c);
-  }
-}
 
 bool ReadFileLine(LineReader& r, std::string_view& line) {
   line = {};

@@ -21,13 +21,6 @@ constexpr std::size_t MaxFileLine = 1024;
 constexpr std::size_t MaxQuotedKept = 180;
 constexpr std::size_t ReadBlockSize = 64 * 1024;
 
-// How a line is cut while it is kept: the quote state and the characters
-// seen in the current quoted text.
-struct LineCut {
-  bool quoted = false;
-  std::size_t run = 0;
-};
-
 // Reads lines ended by CR, CR LF or a lone LF, up to the physical end or the
 // first Ctrl-Z, a block at a time. A last line without an end is still a
 // line. A line is handed out as a view into the block; one that crosses the
@@ -43,12 +36,9 @@ struct LineReader {
   bool skipLf = false;     // the last line ended with a CR at the block's end
   explicit LineReader(std::streambuf* b, std::size_t blockSize = ReadBlockSize);
 };
-// The next line, cut as `KeepCut` cuts it; valid until the next call.
+// The next line, each quoted text cut to MaxQuotedKept characters and the
+// whole to MaxFileLine; valid until the next call.
 bool ReadFileLine(LineReader& r, std::string_view& line);
-
-// Append `piece` to `kept` as the reader keeps a line: each quoted text cut
-// to MaxQuotedKept characters, the whole to MaxFileLine.
-void KeepCut(LineCut& cut, std::string& kept, std::string_view piece);
 
 enum class LineKind { None, Line, Dot, Note, Arc };
 // The first keyword of LINE, PIXON, PICT, ARC (in that order) that occurs in
