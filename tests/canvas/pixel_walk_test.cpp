@@ -16,6 +16,7 @@
 #include "drawing/append.h"
 #include "platform/graphics.h"
 #include "screen/cursor.h"
+#include "support/canvas.h"
 #include "support/harness.h"
 
 namespace plotix {
@@ -280,14 +281,7 @@ TEST(ArcPixels, ACircleFarOffCrossesTheCanvasWhole) {
   Program& p = t.p();
   AppendArc(p, {{-15447, -12595}, 20000, 0, 2 * Pi});
   RedrawAll(p);
-  ToggleCursor(p);  // hidden: it is drawn by exclusive-or over the Canvas
-  std::set<std::pair<int, int>> lit;
-  for (int16_t y = 0; y <= 63; ++y)
-    for (int16_t x = 0; x <= 130; ++x) {
-      const ScreenPoint s = ToScreen(p, {x, y});
-      if (GetPixel(p.gfx, s.x, s.y) != 0) lit.emplace(x, y);
-    }
-  EXPECT_EQ(lit, std::set(px.begin(), px.end()));
+  EXPECT_EQ(test::LitCalcPixels(p), std::set(px.begin(), px.end()));
 }
 
 TEST(ArcPixels, EveryArcVisitsTheReferencePixelsInOrder) {

@@ -17,6 +17,7 @@
 #include "canvas/raster.h"
 #include "state/heap.h"
 #include "state/store.h"
+#include "support/canvas.h"
 #include "support/harness.h"
 #include "support/script.h"
 
@@ -56,22 +57,10 @@ TEST(NoteCharAllowed, RefusesWhatBreaksTheFileOrTheCalculatorString) {
     EXPECT_TRUE(NoteCharAllowed(k)) << k;
 }
 
+using test::LitCalcPixels;
 using test::Repeat;
 using test::TestProgram;
 using PixelSet = std::set<std::pair<int, int>>;
-
-// The lit calculator pixels of the display, read with the cursor hidden.
-PixelSet Lit(Program& p) {
-  ToggleCursor(p);
-  PixelSet out;
-  for (int16_t y = 0; y < 64; ++y)
-    for (int16_t x = 0; x < 131; ++x) {
-      ScreenPoint s = ToScreen(p, {x, y});
-      if (GetPixel(p.gfx, s.x, s.y) != 0) out.emplace(x, y);
-    }
-  ToggleCursor(p);
-  return out;
-}
 
 // Put the cursor on q as the Enter action finds it.
 void PlaceCursor(Program& p, CalcPoint q) {
@@ -117,7 +106,7 @@ TEST(AddDot, AppendsLightsAndReportsThePixel) {
   EXPECT_EQ(Count(p.store.DotList), 2u);
   EXPECT_EQ(Last(p.store.DotList)->Data.Pos, (CalcPoint{10, 20}));
   EXPECT_EQ(p.LastCommand, ModeAddDot);
-  EXPECT_EQ(Lit(p), (PixelSet{{10, 20}}));
+  EXPECT_EQ(LitCalcPixels(p), (PixelSet{{10, 20}}));
   EXPECT_EQ(p.texts.MessageText, "10, 20");
 }
 
@@ -158,12 +147,12 @@ TEST(AddLine, EntersByKeysAndMouseAndCancels) {
       EXPECT_EQ(p.store.LineList->Data.P1, c.start);
       EXPECT_EQ(p.store.LineList->Data.P2, c.end);
       EXPECT_EQ(p.LastCommand, ModeAddLine);
-      EXPECT_EQ(Lit(p), LinePixelSet(c.start, c.end));
+      EXPECT_EQ(LitCalcPixels(p), LinePixelSet(c.start, c.end));
       EXPECT_EQ(p.texts.MessageText, std::to_string(c.end.x) + ", " + std::to_string(c.end.y));
     } else {
       EXPECT_EQ(Count(p.store.LineList), 0u);
       EXPECT_EQ(p.LastCommand, ModeDeleteArc);
-      EXPECT_TRUE(Lit(p).empty());  // the rubber band left nothing behind
+      EXPECT_TRUE(LitCalcPixels(p).empty());  // the rubber band left nothing behind
     }
   }
 }
@@ -182,7 +171,7 @@ TEST(AddArc, FullCircleFromTheRadiusPointBackToIt) {
   EXPECT_DOUBLE_EQ(a.EndAngle, 4 * Pi);    // the same angle again: a full circle
   EXPECT_EQ(p.LastCommand, ModeAddArc);
   EXPECT_EQ(p.texts.MessageText, "(65, 31) 10, 6.2832, 12.5664");
-  EXPECT_EQ(Lit(p), XorArcPixelSet({65, 31}, 10, 2 * Pi, 4 * Pi));
+  EXPECT_EQ(LitCalcPixels(p), XorArcPixelSet({65, 31}, 10, 2 * Pi, 4 * Pi));
 }
 
 TEST(AddArc, QuarterByMouseWithThePreviewTakenOffAgain) {
@@ -196,7 +185,7 @@ TEST(AddArc, QuarterByMouseWithThePreviewTakenOffAgain) {
   ASSERT_EQ(Count(p.store.ArcList), 1u);
   EXPECT_DOUBLE_EQ(p.store.ArcList->Data.EndAngle, Pi / 2 + 2 * Pi);
   EXPECT_EQ(p.texts.MessageText, "(65, 31) 3, 6.2832, 7.8540");
-  EXPECT_EQ(Lit(p), XorArcPixelSet({65, 31}, 3, 2 * Pi, Pi / 2 + 2 * Pi));
+  EXPECT_EQ(LitCalcPixels(p), XorArcPixelSet({65, 31}, 3, 2 * Pi, Pi / 2 + 2 * Pi));
 }
 
 TEST(AddArc, EndsWithoutAnArcForAShortRadiusOrAPointOffTheCanvas) {
@@ -214,7 +203,7 @@ TEST(AddArc, EndsWithoutAnArcForAShortRadiusOrAPointOffTheCanvas) {
     AddArc(p);
     EXPECT_EQ(Count(p.store.ArcList), 0u);
     EXPECT_EQ(p.LastCommand, 0);
-    EXPECT_TRUE(Lit(p).empty());
+    EXPECT_TRUE(LitCalcPixels(p).empty());
   }
 }
 
@@ -229,7 +218,7 @@ TEST(AddNote, TakesTheOfferedSizeAndKeepsTheChosenOne) {
   EXPECT_EQ(p.store.NoteList->Data.Size, 1);
   EXPECT_EQ(p.store.NoteList->Data.Pos, (CalcPoint{10, 20}));
   EXPECT_EQ(p.LastCommand, ModeAddNote);
-  EXPECT_FALSE(Lit(p).empty());
+  EXPECT_FALSE(LitCalcPixels(p).empty());
   EXPECT_EQ(p.texts.MessageText, "10, 20");
 
   t.Script("key Enter\nkey Backspace\ntext 3\nkey Enter");  // an empty note, size 3

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "support/harness.h"
+#include "support/script.h"
 
 namespace plotix {
 namespace {
@@ -24,12 +25,17 @@ RunSetup WithTransfer(const std::string& program, const std::string& script) {
   return setup;
 }
 
-bool HasLine(const std::string& trace, const std::string& line) {
-  return ("\n" + trace).find("\n" + line + "\n") != std::string::npos;
-}
-
 // Where a line stands in the trace (npos when it is missing).
 std::size_t LineAt(const std::string& trace, const std::string& line) { return ("\n" + trace).find("\n" + line + "\n"); }
+
+bool HasLine(const std::string& trace, const std::string& line) { return LineAt(trace, line) != std::string::npos; }
+
+// "o" answered with y: the shell on the text screen, then `keys`.
+RunResult RunShell(const std::string& keys) {
+  RunSetup setup;
+  setup.script = "key o\n" + test::Typed("y") + keys;
+  return RunPlotix(setup);
+}
 
 TEST(TextScreenRun, TransferOutputIsShownAndSuccessReturnsAtOnce) {
   const RunResult r = RunPlotix(WithTransfer("#!/bin/sh\necho \"sending $1\"\n", SaveAndSend + "key l\n"));
@@ -65,9 +71,7 @@ TEST(TextScreenRun, FailedTransferSaysSoAndWaitsForAKey) {
 }
 
 TEST(TextScreenRun, ShellTakesTheTypedLinesUntilExit) {
-  RunSetup setup;
-  setup.script = "key o\ntext y\nkey Enter\ntext echo typed $((6 * 7))\nkey Enter\ntext exit\nkey Enter\nkey d\n";
-  const RunResult r = RunPlotix(setup);
+  const RunResult r = RunShell(test::Typed("echo typed $((6 * 7))") + test::Typed("exit") + "key d\n");
   EXPECT_EQ(r.exitCode, 3) << r.err;
   EXPECT_TRUE(HasLine(r.trace, "screen:     type EXIT to return to PLOTIX")) << r.trace;
   // The output's own line; behind the prompt if the keys came before it.
@@ -81,9 +85,7 @@ TEST(TextScreenRun, ShellTakesTheTypedLinesUntilExit) {
 }
 
 TEST(TextScreenRun, ScriptEndingWhileTheShellWaitsEndsItsInput) {
-  RunSetup setup;
-  setup.script = "key o\ntext y\nkey Enter\n";
-  const RunResult r = RunPlotix(setup);
+  const RunResult r = RunShell("");
   EXPECT_EQ(r.exitCode, 3) << r.err;
   EXPECT_TRUE(HasLine(r.trace, "screen:     type EXIT to return to PLOTIX")) << r.trace;
   EXPECT_TRUE(HasLine(r.trace, "message: Welcome Back")) << r.trace;

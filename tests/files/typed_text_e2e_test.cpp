@@ -6,23 +6,19 @@
 #include <string>
 
 #include "support/harness.h"
+#include "support/script.h"
 
 namespace plotix {
 namespace {
 
+using test::Erase;
 using test::RunPlotix;
 using test::RunSetup;
+using test::Typed;
 
 const std::string Header = "%%HP:T(3)A(D)F(.);\\<< ERASE { #0 #0 } PVIEW 7 FREEZE RAD \r\n";
 const std::string End = "\\>>\r\n";
 const std::string Quit = "key q\nkey y\nkey Enter\n";
-
-std::string Typed(const std::string& text) { return "text " + text + "\nkey Enter\n"; }
-std::string Erase(std::size_t n) {
-  std::string s;
-  for (std::size_t i = 0; i < n; ++i) s += "key Backspace\n";
-  return s;
-}
 
 TEST(TypedText, NoteLineOf2000CharactersKeepsItsFirst180) {
   std::string text;

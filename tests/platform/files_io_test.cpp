@@ -1,8 +1,6 @@
 // The safe save (a failed write never destroys the old file, whatever the
 // file is), the termination hold around it, and the bounded head read.
 #include <gtest/gtest.h>
-#include <pthread.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -18,7 +16,6 @@
 #include <fstream>
 
 #include "platform/files_io.h"
-#include "platform/signals.h"
 #include "support/file_faults.h"
 #include "support/harness.h"
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <grp.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,6 +18,7 @@
 #include <random>
 #include <string>
 
+#include "support/file_faults.h"
 #include "support/harness.h"
 #include "support/script.h"
 
@@ -198,31 +198,15 @@ std::string BigDrawing() {
   return s + End;
 }
 
-struct TmpfsMount {
-  std::string path;
-  bool mounted = false;
-  explicit TmpfsMount(const std::string& p) : path(p) {
-    fs::create_directory(path);
-    mounted = mount("tmpfs", path.c_str(), "tmpfs", 0, "size=64k") == 0;
-  }
-  ~TmpfsMount() {
-    if (mounted) umount(path.c_str());
-  }
-};
-
 TEST(HostileSave, FullDiskKeepsTheOldFile) {
   const std::string dir =
       Scratch("key g\n" + Typed("src.48") + "key s\n" + Erase(6) + Typed("full/pic.48") + "key s\n" + Erase(11) +
               Typed("full/new.48"));
   WriteFile(dir + "/src.48", BigDrawing());
-  TmpfsMount disk(dir + "/full");
+  Tmpfs disk(dir + "/full", "size=64k");
   if (!disk.mounted) GTEST_SKIP() << "cannot mount a small tmpfs here (not root?)";
   WriteFile(dir + "/full/pic.48", Old);
-  {
-    std::ofstream fill(dir + "/full/filler", std::ios::binary);
-    const std::string block(4096, 'f');
-    while (fill.write(block.data(), block.size())) fill.flush();
-  }
+  FillBlocks(disk.path);
   const Outcome o = RunIn(dir);
   EXPECT_EQ(o.exitCode, 3);
   const auto m = Messages(o.trace);

@@ -23,6 +23,7 @@
 
 #include "support/file_faults.h"
 #include "support/harness.h"
+#include "support/script.h"
 
 namespace plotix::test {
 namespace {
@@ -35,19 +36,13 @@ const std::string Header = "%%HP:T(3)A(D)F(.);\\<< ERASE { #0 #0 } PVIEW 7 FREEZ
 const std::string End = "\\>>\r\n";
 const std::string Old = Header + "{ #1 #1 } PIXON\r\n" + End;
 
-std::string Typed(const std::string& text) { return "text " + text + "\nkey Enter\n"; }
-std::string Erase(std::size_t n) {
-  std::string s;
-  for (std::size_t i = 0; i < n; ++i) s += "key Backspace\n";
-  return s;
-}
 // Get src.48, then save it under each name in turn.
 std::string GetThenSaveAs(std::initializer_list<std::string> names) {
   std::string s = "key g\n" + Typed("src.48");
-  std::size_t offered = 6;
+  int offered = 6;
   for (const std::string& n : names) {
     s += "key s\n" + Erase(offered) + Typed(n);
-    offered = n.size();
+    offered = static_cast<int>(n.size());
   }
   return s;
 }
@@ -59,15 +54,10 @@ std::string BigDrawing() {
   return s + End;
 }
 
-bool Shown(const std::string& trace, const std::string& text) {
-  const auto m = Messages(trace);
-  return std::find(m.begin(), m.end(), text) != m.end();
-}
-
 // A scratch directory with PLOTIX.opt, the script and src.48.
 std::string Scratch(const std::string& script) {
   const std::string dir = MakeScratchDir();
-  WriteFile(dir + "/PLOTIX.opt", "0\n/bin/sh\n/bin/true\n\n");
+  WriteFile(dir + "/PLOTIX.opt", DefaultOpt);
   WriteFile(dir + "/script.txt", script);
   WriteFile(dir + "/src.48", BigDrawing());
   return dir;
@@ -451,7 +441,7 @@ TEST(SettingsFile, HostileSettingsFilesEndInBoundedTimeAndMemory) {
       {"a sparse gigabyte", [](const std::string& p) { std::ofstream(p).close(); fs::resize_file(p, 1ull << 30); }, 3},
       {"the four lines, then a sparse gigabyte",
        [](const std::string& p) {
-         WriteFile(p, "0\n/bin/sh\n/bin/true\n\n");
+         WriteFile(p, DefaultOpt);
          fs::resize_file(p, 1ull << 30);
        },
        3},

@@ -1,6 +1,8 @@
 // Readers of a program's screen for the in-process tests.
 #pragma once
 #include <cstdint>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics.h"
@@ -13,6 +15,18 @@ namespace plotix::test {
 inline bool Lit(const Program& p, CalcPoint c) {
   const ScreenPoint s = ToScreen(p, c);
   return GetPixel(p.gfx, s.x, s.y) != 0;
+}
+
+// The lit calculator pixels of the display (columns 0..130, rows 0..63),
+// read with the cursor hidden.
+inline std::set<std::pair<int, int>> LitCalcPixels(Program& p) {
+  ToggleCursor(p);
+  std::set<std::pair<int, int>> out;
+  for (int16_t y = 0; y < 64; ++y)
+    for (int16_t x = 0; x < 131; ++x)
+      if (Lit(p, {x, y})) out.emplace(x, y);
+  ToggleCursor(p);
+  return out;
 }
 
 // The number of screen pixels of the rectangle whose colour is not 0.
