@@ -71,6 +71,10 @@ const PlotixWindowModule* LoadWindowModule() {
 
 }  // namespace
 
+bool HostRunsPrograms(const Host&) { return true; }
+
+void HostFileSaved(Host&, const std::string&) {}
+
 bool WindowOpen(Host& h, const Graphics& g) {
   const PlotixWindowModule* module = LoadWindowModule();
   if (!module) return false;
