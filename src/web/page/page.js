@@ -17,6 +17,7 @@ const PlotixPage = (() => {
   let module = null;
   const queue = [];
   let wake = null; // resolves the editor's wait, when it waits
+  let lastTake = 0; // when the editor last took events
 
   function queueRecord(record) {
     queue.push(record);
@@ -64,6 +65,7 @@ const PlotixPage = (() => {
     },
     take(heap32, heapF64, writeText, out, capacity) {
       const n = Math.min(capacity, queue.length);
+      if (n > 0) lastTake = performance.now();
       for (let i = 0; i < n; ++i) {
         const r = queue.shift(), at = out + i * RecordBytes;
         heap32[at >> 2] = r.kind;
@@ -108,6 +110,12 @@ const PlotixPage = (() => {
       download(path);
     },
     firstFrame: 0,
+    // Whether the editor has taken every event, and waits again, long enough
+    // ago that what it drew is shown (a frame is held at most 66 ms). For
+    // tests and measurements.
+    idle() {
+      return queue.length === 0 && wake !== null && performance.now() - lastTake > 80;
+    },
   };
 
   // ---- input ----
