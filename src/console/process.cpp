@@ -1,5 +1,5 @@
 // The editor's signals while a child program runs, and the text console.
-#include "platform/process.h"
+#include "console/process.h"
 
 #include <cstdio>
 

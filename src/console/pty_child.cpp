@@ -1,7 +1,7 @@
 // A child program on a pseudo-terminal: posix_spawn into a new session whose
 // controlling terminal is the slave side; the editor keeps the master side,
 // non-blocking, and notices the end with waitpid.
-#include "platform/pty_child.h"
+#include "console/pty_child.h"
 
 #include <fcntl.h>
 #include <poll.h>

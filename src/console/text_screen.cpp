@@ -1,15 +1,15 @@
 // The text screen: libvterm keeps the 80 x 25 grid of the child's terminal;
 // keys become the terminal's input sequences; the grid is drawn with the
 // 8 x 8 bitmap font in the colours of the PC's text mode.
-#include "platform/text_screen.h"
+#include "console/text_screen.h"
 
 #include <vterm.h>
 
 #include <algorithm>
 
-#include "platform/font8x8.h"
-#include "platform/graphics.h"
-#include "platform/pc_keys.h"
+#include "device/font8x8.h"
+#include "device/graphics.h"
+#include "device/pc_keys.h"
 
 namespace plotix {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pty_child.h"
+#include "console/pty_child.h"
 
 struct VTerm;
 

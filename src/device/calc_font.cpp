@@ -8,7 +8,7 @@
 //                   on rows 1..7) with two-row descenders on rows 8..9.
 // Accented capitals are drawn shorter under their accent; zero is slashed in
 // the medium and large fonts.
-#include "platform/calc_font.h"
+#include "device/calc_font.h"
 
 #include <cstddef>
 

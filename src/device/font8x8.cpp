@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/font8x8.h"
+#include "device/font8x8.h"
 
 namespace plotix {
 namespace {

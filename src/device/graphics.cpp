@@ -1,14 +1,13 @@
 // The graphics device's core: the adapters and their modes, the viewport,
 // clearing, lines and rectangles, flood fill, the palette and the record of
 // what changed.
-#include "platform/graphics.h"
+#include "device/graphics.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
-#include "platform/host.h"
-#include "platform/painter.h"
+#include "device/painter.h"
 
 namespace plotix {
 namespace {
@@ -113,13 +112,6 @@ void InitGraph(Graphics& g, int16_t& driver, int16_t& mode, const std::string& p
     return;
   }
   SetUpMode(g, driver, mode, a);
-  if (g.host && !HostOpenDisplay(*g.host, g)) {
-    g.result = grNotDetected;
-    g.width = g.height = 0;
-    g.frame.clear();
-    g.dirty = {};
-    return;
-  }
   g.result = grOk;
 }
 
@@ -167,10 +159,7 @@ void Rectangle(Graphics& g, int x1, int y1, int x2, int y2) {
   }
 }
 
-uint8_t GetPixel(const Graphics& g, int x, int y) {
-  if (x < 0 || y < 0 || x >= g.width || y >= g.height) return 0;
-  return g.frame[static_cast<std::size_t>(y) * static_cast<std::size_t>(g.width) + static_cast<std::size_t>(x)];
-}
+uint8_t GetPixel(const Graphics& g, int x, int y) { return FramePixel(g, x, y); }
 
 void SetFillStyle(Graphics& g, int pattern, int colour) {
   g.fillPattern = pattern;
@@ -217,9 +206,7 @@ void FloodFill(Graphics& g, int x, int y, int border) {
   }
 }
 
-void RestoreCrtMode(Graphics& g) {
-  if (g.host) HostHideDisplay(*g.host);
-}
+void RestoreCrtMode(Graphics&) {}
 
 void SetGraphMode(Graphics& g, int mode) {
   AdapterMode a{};
@@ -228,20 +215,13 @@ void SetGraphMode(Graphics& g, int mode) {
     return;
   }
   SetUpMode(g, g.driver, mode, a);
-  if (g.host) HostShowDisplay(*g.host, g);
 }
 
-void CloseGraph(Graphics& g) {
-  // The framebuffer stays as it was: the last screen is still wanted for a
-  // screenshot after the end.
-  if (g.host) HostCloseDisplay(*g.host);
-}
+// The framebuffer stays as it was: the last screen is still wanted for a
+// screenshot after the end.
+void CloseGraph(Graphics&) {}
 
 DirtyBox TakeDirtyBox(Graphics& g) { return std::exchange(g.dirty, DirtyBox{}); }
-
-void PresentFigure(Graphics& g) {
-  if (g.host) HostPresent(*g.host, g, true);
-}
 
 uint32_t PaletteRGB(const Graphics& g, uint8_t colour) {
   const uint8_t c = static_cast<uint8_t>(colour & g.highest);

@@ -5,61 +5,12 @@
 #pragma once
 #include <cstdint>
 #include <string>
-#include <vector>
 
-#include "platform/graphics_image.h"
-#include "platform/graphics_text.h"
+#include "device/graphics_image.h"
+#include "device/graphics_state.h"
+#include "device/graphics_text.h"
 
 namespace plotix {
-
-struct Host;
-
-// Graphics error codes, as GraphResult reports them.
-constexpr int grOk = 0;
-constexpr int grNotDetected = -2;
-constexpr int grInvalidDriver = -4;
-constexpr int grFontNotFound = -8;
-constexpr int grInvalidMode = -10;
-constexpr int grError = -11;
-
-// Write modes and PutImage modes.
-constexpr int CopyPut = 0;
-constexpr int XorPut = 1;
-constexpr int NotPut = 4;
-
-struct ViewPort {
-  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  bool clip = true;
-};
-
-// The screen rectangle (absolute, corners included) that holds every pixel
-// changed since the host last took it; empty while x2 < x1.
-struct DirtyBox {
-  int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
-  bool Empty() const { return x2 < x1 || y2 < y1; }
-  friend bool operator==(const DirtyBox&, const DirtyBox&) = default;
-};
-
-struct Graphics {
-  Host* host = nullptr;       // presents the framebuffer; null when there is no screen
-  int driver = 0;             // driver number in use
-  int mode = 0;               // mode number in use
-  std::string driverName;     // CGA, EGAVGA, IBM8514, HERC, ATT, PC3270
-  std::string bgiPath;        // kept as given; the drivers are built in
-  int width = 0, height = 0;  // 0 until InitGraph succeeded
-  uint8_t highest = 0;        // highest colour number of the mode
-  std::vector<uint8_t> frame; // width * height colour numbers
-  uint64_t generation = 0;    // incremented by every change of the framebuffer
-  DirtyBox dirty;             // where the framebuffer changed since TakeDirtyBox
-  ViewPort view;
-  int writeMode = CopyPut;
-  uint8_t colour = 0;         // drawing colour
-  int fillPattern = 1;        // 1 solid
-  uint8_t fillColour = 0;
-  TextStyle text;
-  int result = grOk;          // last error, read and reset by GraphResult
-  std::vector<ScaledFont> scaledFonts;  // the cell sizes text was drawn in
-};
 
 // Adapter table: resolution, highest colour and driver name of a driver/mode pair.
 struct AdapterMode {
@@ -87,6 +38,10 @@ void SetFillStyle(Graphics& g, int pattern, int colour);
 // Fills the 4-connected area around the seed (viewport-relative) up to
 // pixels that show the border colour, within the clipping viewport.
 void FloodFill(Graphics& g, int x, int y, int border);
+// The mode calls change only the framebuffer; the caller has the host follow
+// them (HostOpenDisplay after InitGraph, HostHideDisplay after
+// RestoreCrtMode, HostShowDisplay after SetGraphMode, HostCloseDisplay
+// after CloseGraph).
 void RestoreCrtMode(Graphics& g);
 void SetGraphMode(Graphics& g, int mode);
 void CloseGraph(Graphics& g);
@@ -94,10 +49,6 @@ void CloseGraph(Graphics& g);
 // The box of the pixels changed since the previous call (the whole screen
 // after a mode change), emptied by the call.
 DirtyBox TakeDirtyBox(Graphics& g);
-
-// Present the framebuffer now if a display frame is due (used while an
-// exclusive-or figure is up, so that it is seen steadily).
-void PresentFigure(Graphics& g);
 
 // The sixteen EGA colours as 0xRRGGBB, by colour number (the PC's text
 // colours too).

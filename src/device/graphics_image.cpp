@@ -1,11 +1,11 @@
 // The graphics device's images: reading a rectangle and putting it back,
 // one image or a batch of the Canvas's 2 x 2 pixel blocks.
-#include "platform/graphics_image.h"
+#include "device/graphics_image.h"
 
 #include <cstring>
 #include <utility>
 
-#include "platform/painter.h"
+#include "device/painter.h"
 
 namespace plotix {
 
@@ -133,7 +133,7 @@ void GetImage(const Graphics& g, int x1, int y1, int x2, int y2, Image& out) {
   out.pixels.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height), 0);
   std::size_t i = 0;
   for (int y = y1; y <= y2; ++y)
-    for (int x = x1; x <= x2; ++x) out.pixels[i++] = GetPixel(g, x + g.view.x1, y + g.view.y1);
+    for (int x = x1; x <= x2; ++x) out.pixels[i++] = FramePixel(g, x + g.view.x1, y + g.view.y1);
 }
 
 void PutImageAt(Graphics& g, const Image& img, int mode, const ScreenPoint* points, std::size_t n) {

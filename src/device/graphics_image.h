@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/screen_point.h"
+#include "device/screen_point.h"
 
 namespace plotix {
 

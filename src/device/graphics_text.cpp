@@ -1,14 +1,14 @@
 // The graphics device's text: the 8 x 8 bitmap font and the small stroked
 // font, whose glyphs the device scales once per cell size and keeps.
-#include "platform/graphics_text.h"
+#include "device/graphics_text.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "platform/font8x8.h"
-#include "platform/painter.h"
-#include "platform/stroked_font.h"
+#include "device/font8x8.h"
+#include "device/painter.h"
+#include "device/stroked_font.h"
 
 namespace plotix {
 

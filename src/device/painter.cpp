@@ -1,6 +1,6 @@
 // The device's write path: clip rectangles, the painter's record of what
 // changed, and lines.
-#include "platform/painter.h"
+#include "device/painter.h"
 
 namespace plotix {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/graphics.h"
+#include "device/graphics_state.h"
 
 namespace plotix {
 
@@ -41,6 +41,12 @@ inline uint8_t ApplyOp(Op op, uint8_t old, uint8_t value, uint8_t highest) {
     case Op::Copy: break;
   }
   return value;
+}
+
+// The colour number at an absolute screen position; 0 outside.
+inline uint8_t FramePixel(const Graphics& g, int x, int y) {
+  if (x < 0 || y < 0 || x >= g.width || y >= g.height) return 0;
+  return g.frame[static_cast<std::size_t>(y) * static_cast<std::size_t>(g.width) + static_cast<std::size_t>(x)];
 }
 
 inline uint8_t Mask(const Graphics& g, int colour) { return static_cast<uint8_t>(colour & g.highest); }

@@ -1,5 +1,5 @@
 // The stroked note font: glyph lookup in the table converted from Hershey data.
-#include "platform/stroked_font.h"
+#include "device/stroked_font.h"
 
 namespace plotix {
 

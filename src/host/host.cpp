@@ -1,17 +1,21 @@
 // The host's calls as the program makes them: each input call takes its
 // input from the replay script or the window's devices, looks at the frame
 // and waits as presentation allows; start and end (--screenshot, --record).
-#include "platform/host.h"
+#include "host/host.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 
-#include "platform/graphics.h"
-#include "platform/png.h"
-#include "platform/replay.h"
-#include "platform/signals.h"
-#include "platform/window.h"
+#include "console/text_screen.h"
+#include "device/graphics.h"
+#include "host/host_devices.h"
+#include "host/host_present.h"
+#include "host/host_replay.h"
+#include "system/png.h"
+#include "host/replay.h"
+#include "system/signals.h"
+#include "host/window.h"
 
 namespace plotix {
 
@@ -44,6 +48,11 @@ void ShowDrawn(Host& h, Graphics& g) {
 
 }  // namespace
 
+// Host owns the window, the replay and the text screen: its constructor and
+// destructor live where all three are complete types.
+Host::Host() = default;
+Host::~Host() = default;
+
 void HostRecordKey(Host& h, const std::vector<int>& bytes) {
   ReplayEvent e;
   e.bytes = bytes;
@@ -66,7 +75,8 @@ bool HostStart(Host& h, const HostOptions& options, std::string& error) {
 bool HostOpenDisplay(Host& h, Graphics& g) {
   if (h.options.headless) return true;
   if (h.window) return true;
-  if (!WindowOpen(h, g)) return false;
+  h.window = WindowOpen(g);
+  if (!h.window) return false;
   // Nothing is shown yet: the first look shows the whole frame, by then the
   // program's first screen rather than the cleared one.
   h.presentation.shown.clear();
@@ -74,7 +84,7 @@ bool HostOpenDisplay(Host& h, Graphics& g) {
 }
 
 void HostCloseDisplay(Host& h) {
-  if (h.window) WindowClose(h);
+  h.window.reset();
 }
 
 void HostShowDisplay(Host& h, Graphics& g) {

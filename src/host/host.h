@@ -11,58 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_devices.h"
-#include "platform/host_present.h"
-#include "platform/host_replay.h"
-#include "platform/text_screen.h"
+#include "host/host_state.h"
 
 namespace plotix {
 
 struct Graphics;
-struct Replay;
-struct Window;
-
-struct HostOptions {
-  bool headless = false;
-  bool noMouse = false;
-  std::string replayPath;
-  std::string recordPath;
-  std::string screenshotPath;
-};
-
-// Thrown by an input call when the replay script has run out.
-struct ReplayFinished : std::runtime_error {
-  ReplayFinished() : std::runtime_error("replay finished") {}
-};
-// Thrown by an input call after a terminating signal arrived.
-struct Terminated : std::runtime_error {
-  explicit Terminated(int sig) : std::runtime_error("terminated"), signal(sig) {}
-  int signal;
-};
-
-struct Host {
-  HostOptions options;
-  std::unique_ptr<Window> window;   // null when headless or not yet opened
-  std::unique_ptr<Replay> replay;   // null when input comes from the devices
-  std::vector<int> pendingKeys;     // bytes of a key not yet read (scan codes)
-  int motionX = 0, motionY = 0;     // mouse motion not yet read, in mickeys
-  int presses[2] = {0, 0};          // left, right: presses not yet read
-  bool closeRequested = false;
-  std::string recordText;           // events taken, in script form (--record)
-  ReplaySource replaySource;
-  DeviceInput devices;
-  Presentation presentation;
-  std::unique_ptr<TextScreen> text; // the text screen, while graphics mode is left
-  uint64_t presentedTextGeneration = ~0ull;
-  int64_t lastTextPresentMs = 0;
-  std::ostream* trace = nullptr;    // --trace: receives the text screen's last contents
-  std::string title, shownTitle;    // the title wanted, and the one the window shows
-  int64_t lastTitleMs = -1000000;
-  Host();
-  ~Host();
-  Host(const Host&) = delete;
-  Host& operator=(const Host&) = delete;
-};
 
 // Open the host; false with a message on stderr when the replay script
 // cannot be read (exit 64).

@@ -3,13 +3,14 @@
 // motion, so that the program's own cursor logic brings its cursor under
 // the pointer; when the program moves its cursor by itself, the hidden
 // pointer is moved there.
-#include "platform/host_devices.h"
+#include "host/host_devices.h"
 
 #include <algorithm>
 
-#include "platform/host.h"
-#include "platform/replay.h"
-#include "platform/window.h"
+#include "host/host_present.h"
+#include "host/host_state.h"
+#include "host/replay.h"
+#include "host/window.h"
 
 namespace plotix {
 

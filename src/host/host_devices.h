@@ -1,8 +1,6 @@
 // Device input: the window's keyboard and pointer as the PC's keyboard buffer
 // and mouse driver, with the drawn cursor kept under the system pointer.
 #pragma once
-#include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -10,25 +8,6 @@ namespace plotix {
 
 struct DeviceEvent;
 struct Host;
-
-struct DeviceInput {
-  std::deque<std::vector<int>> queuedKeys;  // keys typed ahead on the window
-  int64_t lastPumpMs = -1000000;            // when the window's events were last collected
-  // The pointer over the window, in framebuffer pixels.
-  bool pointerIn = false;
-  int pointerX = 0, pointerY = 0;
-  int pixelRemX = 0, pixelRemY = 0;  // before the cursor is known: pixels not yet a whole mickey
-  // The program's cursor (the pixel it points at): as last drawn, and as
-  // the host last accounted for it.
-  bool cursorKnown = false;
-  int gridX = 0, gridY = 0;       // where it was first drawn: on the Canvas grid
-  int cursorX = 0, cursorY = 0;
-  int settledX = 0, settledY = 0;
-  bool drawn = false;             // the cursor was drawn since the last settle
-  bool motionOut = false;         // motion was read and not yet accounted for...
-  int expectX = 0, expectY = 0;   // ...which sends the cursor here, unclamped
-  bool drawnSinceRead = false;    // the cursor was drawn since that motion was read
-};
 
 // Apply a device event to the host: keys are queued, the pointer's position
 // becomes the motion that brings the program's cursor under it, presses are

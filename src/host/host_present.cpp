@@ -2,14 +2,14 @@
 // what changed is shown at once unless a frame was started less than a frame
 // interval ago, and the keyboard poll waits for the next deadline, or for
 // input when nothing is due.
-#include "platform/host_present.h"
+#include "host/host_present.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 
-#include "platform/graphics.h"
-#include "platform/host.h"
+#include "device/graphics.h"
+#include "host/host_state.h"
 
 namespace plotix {
 

@@ -4,23 +4,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/window.h"
+#include "host/window.h"
 
 namespace plotix {
 
 struct Graphics;
 struct Host;
-
-struct Presentation {
-  std::vector<uint8_t> shown;         // the framebuffer as the window shows it
-  std::vector<FrameBox> pending;      // the parts that differ from it, not yet shown
-  int64_t lastPresentMs = -1000000;   // when the last present started
-  int64_t lastFigureMs = -1000000;    // when a figure last asked to be shown
-  bool figureWaiting = false;         // a changed figure waits for its frame
-  int64_t lastChangeMs = -1000000;    // when a look last found a change
-  int passMousePolls = 0;             // mouse polls since the last keyboard poll
-  bool passRightPolled = false;       // one of them read the right button
-};
 
 // A steady clock in milliseconds.
 int64_t MonotonicMs();

@@ -1,9 +1,9 @@
 // The replay input source: which script event a keyboard or mouse poll may
 // take, so that a script replays as the person who made it was seen.
-#include "platform/host_replay.h"
+#include "host/host_replay.h"
 
-#include "platform/host.h"
-#include "platform/replay.h"
+#include "host/host_state.h"
+#include "host/replay.h"
 
 namespace plotix {
 

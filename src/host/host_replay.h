@@ -8,11 +8,6 @@ namespace plotix {
 
 struct Host;
 
-struct ReplaySource {
-  bool keyPollSinceTake = true;  // the keyboard was polled since the last event was taken
-  std::size_t dueMouseEvent = ~std::size_t{0};  // the mouse event a keyboard poll last found next
-};
-
 // Whether the script's next event is a key; a mouse event that a whole pass
 // left untaken is counted by the driver on the way. Throws ReplayFinished at
 // the end of the script.

@@ -5,14 +5,16 @@
 #include <csignal>
 #include <ostream>
 
-#include "platform/graphics.h"
-#include "platform/host.h"
-#include "platform/pc_keys.h"
-#include "platform/process.h"
-#include "platform/replay.h"
-#include "platform/signals.h"
-#include "platform/text_screen.h"
-#include "platform/window.h"
+#include "device/graphics.h"
+#include "host/host.h"
+#include "host/host_devices.h"
+#include "host/host_present.h"
+#include "device/pc_keys.h"
+#include "console/process.h"
+#include "host/replay.h"
+#include "system/signals.h"
+#include "console/text_screen.h"
+#include "host/window.h"
 
 namespace plotix {
 

@@ -1,5 +1,5 @@
 // Replay scripts: parsing, key names, and the script line of an event.
-#include "platform/replay.h"
+#include "host/replay.h"
 
 #include <charconv>
 #include <filesystem>
@@ -7,7 +7,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "platform/pc_keys.h"
+#include "device/pc_keys.h"
 
 namespace plotix {
 

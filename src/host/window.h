@@ -4,15 +4,17 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "device/graphics_state.h"
+
+struct PlotixWindowModule;
+
 namespace plotix {
 
-struct Graphics;
-struct Host;
 struct TextScreen;
-struct Window;
 
 // A rectangle of framebuffer pixels, corners included.
 struct FrameBox {
@@ -36,10 +38,20 @@ struct DeviceEvent {
   int button = 0;          // Press: 0 left, 1 right
 };
 
-// Open a window showing a framebuffer of the graphics' size; false when no
+// The window module's window, and the frame its text screen is drawn in.
+struct Window {
+  const PlotixWindowModule* module = nullptr;
+  void* window = nullptr;  // the module's own
+  Graphics text;           // the text screen as a frame of the window's size, 16 colours
+  Window() = default;
+  ~Window();               // closes the module's window
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+};
+
+// Open a window showing a framebuffer of the graphics' size; null when no
 // real video driver can be started (no display).
-bool WindowOpen(Host& h, const Graphics& g);
-void WindowClose(Host& h);
+std::unique_ptr<Window> WindowOpen(const Graphics& g);
 // Show these parts of the framebuffer now (one update of the window for all).
 void WindowPresent(Window& w, const Graphics& g, const std::vector<FrameBox>& boxes);
 // Show the text screen now, drawn at the framebuffer's size (in the EGA

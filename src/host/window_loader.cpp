@@ -7,12 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/graphics.h"
-#include "platform/host.h"
-#include "platform/replay.h"
-#include "platform/text_screen.h"
-#include "platform/window.h"
-#include "platform/window_module.h"
+#include "device/graphics.h"
+#include "console/text_screen.h"
+#include "host/window.h"
+#include "host/window_module.h"
 
 #ifndef PLOTIX_WINDOW_MODULE_DIR
 #define PLOTIX_WINDOW_MODULE_DIR "../lib/plotix"  // from the program's folder
@@ -20,17 +18,7 @@
 
 namespace plotix {
 
-struct Window {
-  const PlotixWindowModule* module = nullptr;
-  void* window = nullptr;  // the module's own
-  Graphics text;           // the text screen as a frame of the window's size, 16 colours
-  ~Window() { module->close(window); }
-};
-
-// Host owns the window and the replay; its constructor and destructor live
-// where both are complete types.
-Host::Host() = default;
-Host::~Host() = default;
+Window::~Window() { module->close(window); }
 
 namespace {
 
@@ -71,22 +59,19 @@ const PlotixWindowModule* LoadWindowModule() {
 
 }  // namespace
 
-bool WindowOpen(Host& h, const Graphics& g) {
+std::unique_ptr<Window> WindowOpen(const Graphics& g) {
   const PlotixWindowModule* module = LoadWindowModule();
-  if (!module) return false;
+  if (!module) return nullptr;
   void* window = module->open(g);
-  if (!window) return false;
+  if (!window) return nullptr;
   auto w = std::make_unique<Window>();
   w->module = module;
   w->window = window;
   w->text.width = g.width;
   w->text.height = g.height;
   w->text.highest = 15;
-  h.window = std::move(w);
-  return true;
+  return w;
 }
-
-void WindowClose(Host& h) { h.window.reset(); }
 
 void WindowPresent(Window& w, const Graphics& g, const std::vector<FrameBox>& boxes) {
   w.module->present(w.window, g, boxes);

@@ -1,5 +1,5 @@
 // The candidate places of a configuration file and the search through them.
-#include "platform/config_paths.h"
+#include "system/config_paths.h"
 
 #include <cstdlib>
 #include <filesystem>

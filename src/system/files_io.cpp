@@ -1,6 +1,6 @@
 // Host file calls: the save that keeps the old file on failure (replaced
 // through a temporary file, or reserved and written in place), and reading.
-#include "platform/files_io.h"
+#include "system/files_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/signals.h"
+#include "system/signals.h"
 
 namespace plotix {
 

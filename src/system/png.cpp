@@ -1,9 +1,9 @@
 // Screenshots: the framebuffer through the palette, written as 8-bit RGB PNG.
-#include "platform/png.h"
+#include "system/png.h"
 
 #include <png.h>
 
-#include "platform/graphics.h"
+#include "device/graphics.h"
 
 namespace plotix {
 

@@ -1,7 +1,7 @@
 // Terminating signals end the program through the input calls, so that the
 // screenshot and the record are still written; a grace timer ends it when
 // it is busy where no input is asked for.
-#include "platform/signals.h"
+#include "system/signals.h"
 
 #include <pthread.h>
 #include <signal.h>

@@ -16,12 +16,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/graphics.h"
-#include "platform/host_devices.h"
-#include "platform/pc_keys.h"
-#include "platform/signals.h"
-#include "platform/window.h"
-#include "platform/window_module.h"
+#include "device/graphics.h"
+#include "host/host_devices.h"
+#include "device/pc_keys.h"
+#include "system/signals.h"
+#include "host/window.h"
+#include "host/window_module.h"
 
 namespace plotix::sdl {
 

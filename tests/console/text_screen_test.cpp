@@ -10,8 +10,8 @@
 #include <csignal>
 #include <vterm.h>
 
-#include "platform/font8x8.h"
-#include "platform/text_screen.h"
+#include "device/font8x8.h"
+#include "console/text_screen.h"
 #include "support/harness.h"
 
 namespace plotix {

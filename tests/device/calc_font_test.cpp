@@ -1,6 +1,6 @@
 // The calculator-view note fonts: coverage, cell bounds, the small font's
 // capitals and the walk over a note's pixels.
-#include "platform/calc_font.h"
+#include "device/calc_font.h"
 
 #include <gtest/gtest.h>
 

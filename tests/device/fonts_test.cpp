@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/font8x8.h"
-#include "platform/graphics.h"
+#include "device/font8x8.h"
+#include "device/graphics.h"
 
 namespace plotix {
 namespace {

@@ -1,6 +1,6 @@
 // The graphics device: adapters, colours, exclusive-or figures, viewports,
 // images, flood fill and the record of what changed.
-#include "platform/graphics.h"
+#include "device/graphics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,12 @@
-#include "platform/host.h"
+#include "host/host.h"
+#include "host/host_devices.h"
+#include "host/host_present.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/graphics.h"
-#include "platform/replay.h"
-#include "platform/window.h"
+#include "device/graphics.h"
+#include "host/replay.h"
+#include "host/window.h"
 #include "support/harness.h"
 
 namespace plotix {

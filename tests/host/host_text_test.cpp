@@ -7,9 +7,9 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "platform/graphics.h"
-#include "platform/host.h"
-#include "platform/replay.h"
+#include "device/graphics.h"
+#include "host/host.h"
+#include "host/replay.h"
 #include "support/harness.h"
 
 namespace plotix {

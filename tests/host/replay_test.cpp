@@ -1,4 +1,4 @@
-#include "platform/replay.h"
+#include "host/replay.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/config_paths.h"
+#include "system/config_paths.h"
 #include "support/harness.h"
 
 namespace plotix {

@@ -15,7 +15,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/files_io.h"
+#include "system/files_io.h"
 #include "support/file_faults.h"
 #include "support/harness.h"
 

@@ -1,9 +1,9 @@
 // Screenshots: PNG files written and read back, the frame through the palette.
-#include "platform/png.h"
+#include "system/png.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/graphics.h"
+#include "device/graphics.h"
 #include "support/harness.h"
 
 namespace plotix {
