@@ -14,7 +14,8 @@ struct Program;
 // Cut a string to the length-counted maximum.
 std::string CutText(const std::string& s, std::size_t max = MaxText);
 
-// Node allocation through the heap model; null when the heap has no room.
+// Node allocation from the pools, booked on the heap model; null when the
+// heap has no room.
 DotNode* NewDotNode(Program& p);
 LineNode* NewLineNode(Program& p);
 ArcNode* NewArcNode(Program& p);
