@@ -8,8 +8,8 @@
 
 #include "state/store.h"
 #include "files/files.h"
-#include "platform/files_io.h"
-#include "platform/host.h"
+#include "host/host.h"
+#include "system/files_io.h"
 #include "screen/screen.h"
 
 namespace plotix {

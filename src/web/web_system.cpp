@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
-#include "platform/png.h"
-#include "platform/signals.h"
+#include "system/png.h"
+#include "system/signals.h"
 
 namespace plotix {
 

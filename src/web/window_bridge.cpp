@@ -6,26 +6,18 @@
 #include <memory>
 #include <string>
 
-#include "platform/graphics.h"
-#include "platform/host.h"
-#include "platform/pc_keys.h"
-#include "platform/replay.h"
-#include "platform/text_screen.h"
-#include "platform/window.h"
+#include "console/text_screen.h"
+#include "device/graphics.h"
+#include "device/pc_keys.h"
+#include "host/host.h"
+#include "host/host_devices.h"
+#include "host/window.h"
 #include "web/canvas_window.h"
 
 namespace plotix {
 
-struct Window {
-  const PlotixWindowApi* api = nullptr;
-  void* window = nullptr;
-  int width = 0, height = 0;
-  std::vector<uint8_t> text;  // the text screen as a frame of the window's size
-  ~Window() { api->close(window); }
-};
-
-Host::Host() = default;
-Host::~Host() = default;
+// The window's `window` is the canvas window's own; it has no module.
+Window::~Window() { CanvasWindowApi()->close(window); }
 
 namespace {
 
@@ -56,10 +48,10 @@ std::vector<int> KeyBytes(int key, int mods) {
 }
 
 void Present(Window& w, const uint8_t* pixels, const uint32_t* palette, const std::vector<FrameBox>& boxes) {
-  const PlotixFrame frame{pixels, w.width, w.height, w.width, palette};
+  const PlotixFrame frame{pixels, w.text.width, w.text.height, w.text.width, palette};
   std::vector<PlotixBox> out;
   for (const FrameBox& b : boxes) out.push_back({b.x1, b.y1, b.x2, b.y2});
-  w.api->present(w.window, &frame, out.data(), static_cast<int>(out.size()));
+  CanvasWindowApi()->present(w.window, &frame, out.data(), static_cast<int>(out.size()));
 }
 
 // clang-format off
@@ -74,20 +66,16 @@ bool HostRunsPrograms(const Host&) { return false; }
 
 void HostFileSaved(Host&, const std::string& path) { PageFileSaved(path.c_str()); }
 
-bool WindowOpen(Host& h, const Graphics& g) {
-  const PlotixWindowApi* api = CanvasWindowApi();
-  void* window = api->open(g.width, g.height, "PLOTIX", nullptr);
-  if (!window) return false;
+std::unique_ptr<Window> WindowOpen(const Graphics& g) {
+  void* window = CanvasWindowApi()->open(g.width, g.height, "PLOTIX", nullptr);
+  if (!window) return nullptr;
   auto w = std::make_unique<Window>();
-  w->api = api;
   w->window = window;
-  w->width = g.width;
-  w->height = g.height;
-  h.window = std::move(w);
-  return true;
+  w->text.width = g.width;
+  w->text.height = g.height;
+  w->text.highest = 15;
+  return w;
 }
-
-void WindowClose(Host& h) { h.window.reset(); }
 
 void WindowPresent(Window& w, const Graphics& g, const std::vector<FrameBox>& boxes) {
   uint32_t palette[256];
@@ -96,17 +84,17 @@ void WindowPresent(Window& w, const Graphics& g, const std::vector<FrameBox>& bo
 }
 
 void WindowPresentText(Window& w, const TextScreen& s) {
-  RenderTextScreen(s, w.width, w.height, w.text);
+  RenderTextScreen(s, w.text.width, w.text.height, w.text.frame);
   uint32_t palette[256];
   for (int c = 0; c < 256; ++c) palette[c] = TextColourRgb(static_cast<uint8_t>(c));
-  Present(w, w.text.data(), palette, {FrameBox{0, 0, w.width - 1, w.height - 1}});
+  Present(w, w.text.frame.data(), palette, {FrameBox{0, 0, w.text.width - 1, w.text.height - 1}});
 }
 
-void WindowSetTitle(Window& w, const std::string& title) { w.api->setTitle(w.window, title.c_str()); }
+void WindowSetTitle(Window& w, const std::string& title) { CanvasWindowApi()->setTitle(w.window, title.c_str()); }
 
 void WindowPoll(Window& w, int waitMs, std::vector<DeviceEvent>& out) {
   PlotixEvent events[EventBatch];
-  const int n = w.api->poll(w.window, waitMs, events, EventBatch);
+  const int n = CanvasWindowApi()->poll(w.window, waitMs, events, EventBatch);
   for (int i = 0; i < n; ++i) {
     const PlotixEvent& e = events[i];
     DeviceEvent d;
@@ -140,6 +128,6 @@ void WindowPoll(Window& w, int waitMs, std::vector<DeviceEvent>& out) {
   }
 }
 
-void WindowWarpPointer(Window& w, int x, int y) { w.api->warpPointer(w.window, x, y); }
+void WindowWarpPointer(Window& w, int x, int y) { CanvasWindowApi()->warpPointer(w.window, x, y); }
 
 }  // namespace plotix
