@@ -6,8 +6,8 @@
 #include "state/store.h"
 #include "files/files.h"
 #include "files/reader.h"
-#include "platform/calc_chars.h"
-#include "platform/files_io.h"
+#include "device/calc_chars.h"
+#include "system/files_io.h"
 #include "screen/screen.h"
 
 namespace plotix {
