@@ -4,9 +4,9 @@
 #include "state/heap.h"
 #include "state/store.h"
 #include "files/files.h"
-#include "platform/files_io.h"
-#include "platform/graphics.h"
-#include "platform/host.h"
+#include "system/files_io.h"
+#include "device/graphics.h"
+#include "host/host.h"
 #include "screen/screen.h"
 
 namespace plotix {
@@ -15,6 +15,8 @@ namespace {
 
 constexpr uint32_t ChildMemory = 8192;
 constexpr std::size_t MaxCommandTail = 126;
+constexpr const char* NoDownloadHere = "No download from a browser";
+constexpr const char* NoShellHere = "No DOS shell in a browser";
 
 bool EnoughMemoryForChild(const Program& p) { return HeapLargestFree(p.heap) >= ChildMemory; }
 
@@ -34,10 +36,12 @@ void ShowTransferFailure(Program& p) {
 void LeaveGraphics(Program& p) {
   ClearViewPort(p.gfx);
   RestoreCrtMode(p.gfx);
+  HostHideDisplay(p.host);
 }
 
 void ReturnToGraphics(Program& p) {
   SetGraphMode(p.gfx, p.settings.GraphMode);
+  HostShowDisplay(p.host, p.gfx);
   DrawScreen(p);
   RedrawAll(p);
 }
@@ -48,7 +52,10 @@ std::string TransferCommandTail(const std::string& fileName) {
 
 void To48Command(Program& p) {
   BeginCommand(p, MenuAction::To48);
-  if (!EnoughMemoryForChild(p)) {
+  if (!HostRunsPrograms(p.host)) {
+    // The browser edition has no transfer program (docs/FIDELITY.md).
+    p.texts.MessageText = NoDownloadHere;
+  } else if (!EnoughMemoryForChild(p)) {
     p.texts.MessageText = "Not enough memory";
   } else {
     PromptInput(p, "Download File Name? ", p.FileName);
@@ -73,7 +80,9 @@ void To48Command(Program& p) {
 
 void ShellCommand(Program& p) {
   ResetMode(p);
-  if (!EnoughMemoryForChild(p)) {
+  if (!HostRunsPrograms(p.host)) {
+    p.texts.MessageText = NoShellHere;  // nor a DOS shell (docs/FIDELITY.md)
+  } else if (!EnoughMemoryForChild(p)) {
     p.texts.MessageText = "Not enough memory";
   } else {
     p.texts.CommandText = "Use exit to return from DOS";
