@@ -87,6 +87,10 @@ pid_t Start(const Launch& l) {
     rlimit limit{l.fileLimit, l.fileLimit};
     if (l.fileLimit != RLIM_INFINITY && setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
     alarm(120);
+    if (!l.under.empty()) {  // LeakSanitizer cannot work under ptrace
+      const char* asan = getenv("ASAN_OPTIONS");
+      setenv("ASAN_OPTIONS", ((asan ? std::string(asan) + ":" : std::string()) + "detect_leaks=0").c_str(), 1);
+    }
     std::vector<std::string> args = l.under;
     for (const char* a : {PLOTIX_EXE, "--headless", "--replay", "script.txt", "--trace", "trace.txt", "--screenshot",
                           "shot.png", "--record", "record.txt"})
