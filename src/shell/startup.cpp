@@ -14,6 +14,7 @@
 #include "screen/screen.h"
 #include "shell/main_loop.h"
 #include "shell/render.h"
+#include "shell/send.h"
 #include "shell/settings.h"
 #include "state/heap.h"
 #include "state/store.h"
@@ -29,6 +30,7 @@ constexpr const char* Usage =
     "Usage: plotix [options]\n"
     "       plotix --render DRAWING OUT.png [--scale N] [--calculator]\n"
     "       plotix --grob DRAWING OUT\n"
+    "       plotix --send FILE PORT\n"
     "\n"
     "PLOTIX, the HP 48SX graphics generator. It reads PLOTIX.opt from the\n"
     "current directory, else from $XDG_CONFIG_HOME/plotix (~/.config/plotix),\n"
@@ -46,6 +48,9 @@ constexpr const char* Usage =
     "                     --calculator draws the notes as the calculator does\n"
     "  --grob DRAWING OUT write the picture as the calculator shows it, as a\n"
     "                     GROB file to send to the HP 48, and exit\n"
+    "  --send FILE PORT   send a file to the calculator with Kermit over the\n"
+    "                     serial port (9600 baud, 8N1) and exit: 0 when the\n"
+    "                     calculator acknowledged it\n"
     "  --help             show this text\n";
 
 struct CommandLine {
@@ -147,6 +152,7 @@ int StartProgram(Program& p, StartScreen screen) {
 int PlotixMain(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--render") == 0) return RenderMain(argc, argv);
   if (argc > 1 && std::strcmp(argv[1], "--grob") == 0) return GrobMain(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "--send") == 0) return SendMain(argc, argv);
 
   CommandLine options;
   std::string error;

@@ -1,9 +1,10 @@
 #!/bin/bash
 # Every file under src/ includes project headers only from its own layer or
-# the layers below it: platform, state, screen, canvas, drawing, files, shell.
+# the layers below it: kermit, platform, state, screen, canvas, drawing, files,
+# shell.
 # Usage: layers.test.sh PLOTIX_EXE SOURCE_DIR (the executable is not used).
 src="$2/src"
-layers=(platform state screen canvas drawing files shell)
+layers=(kermit platform state screen canvas drawing files shell)
 rank() { for i in "${!layers[@]}"; do [ "${layers[$i]}" = "$1" ] && { echo "$i"; return; }; done; echo -1; }
 status=0
 for file in "$src"/*/*.cpp "$src"/*/*.h; do
