@@ -41,10 +41,10 @@ void Finish(Sender& s, Outcome outcome, std::string message) {
 }
 
 // An error packet for the receiver, which then stops waiting for us.
-void SendError(Sender& s, std::string_view text) {
+void SendError(Sender& s, std::string_view text, int seq) {
   std::string data;
   EncodeData(text, 0, Room(s.link), ForNames(s.link), data);
-  s.output += EncodePacket({s.seq, 'E', data}, CheckOfPhase(s), s.link.padCount, s.link.padChar, s.link.eol);
+  s.output += EncodePacket({seq & 63, 'E', data}, CheckOfPhase(s), s.link.padCount, s.link.padChar, s.link.eol);
 }
 
 void SendEndOfFile(Sender& s, bool discard, int64_t now) {
@@ -81,7 +81,7 @@ void Advance(Sender& s, std::string_view data, int64_t now) {
       s.phase = Phase::FileHeader;
       std::string name;
       if (EncodeData(s.name, 0, Room(s.link), ForNames(s.link), name) < s.name.size()) {
-        SendError(s, "File name too long");
+        SendError(s, "File name too long", s.seq + 1);
         Finish(s, Outcome::Failed, "the file name is too long for the receiver's packets");
         return;
       }
@@ -140,7 +140,7 @@ void Resend(Sender& s, int64_t now) {
     Finish(s, Outcome::NoAnswer, "no answer from the receiver");
     return;
   }
-  SendError(s, "Too many retries");
+  SendError(s, "Too many retries", s.seq);
   Finish(s, Outcome::Failed, "the receiver stopped acknowledging (" + std::to_string(s.options.retries) +
                                  " retries)");
 }
@@ -239,7 +239,7 @@ void SenderTick(Sender& s, int64_t nowMs) {
 
 void CancelSend(Sender& s) {
   if (s.outcome != Outcome::Running) return;
-  if (s.phase != Phase::Idle) SendError(s, "Cancelled");
+  if (s.phase != Phase::Idle) SendError(s, "Cancelled", s.seq);
   Finish(s, Outcome::Cancelled, "cancelled");
 }
 
