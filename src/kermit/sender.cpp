@@ -22,8 +22,6 @@ std::size_t Room(const Link& l) { return static_cast<std::size_t>(l.maxLength - 
 
 int CheckOfPhase(const Sender& s) { return s.phase == Phase::SendInit ? 1 : s.link.checkType; }
 
-Prefixing ForNames(const Link& l) { return {l.ours.qctl, l.ours.qbin, 0}; }
-
 void Transmit(Sender& s, int seq, char type, std::string data, int64_t now) {
   s.seq = seq & 63;
   s.packet = EncodePacket({s.seq, type, std::move(data)}, CheckOfPhase(s), s.link.padCount, s.link.padChar,
@@ -43,7 +41,7 @@ void Finish(Sender& s, Outcome outcome, std::string message) {
 // An error packet for the receiver, which then stops waiting for us.
 void SendError(Sender& s, std::string_view text, int seq) {
   std::string data;
-  EncodeData(text, 0, Room(s.link), ForNames(s.link), data);
+  EncodeData(text, 0, Room(s.link), s.link.ours, data);
   s.output += EncodePacket({seq & 63, 'E', data}, CheckOfPhase(s), s.link.padCount, s.link.padChar, s.link.eol);
 }
 
@@ -80,7 +78,7 @@ void Advance(Sender& s, std::string_view data, int64_t now) {
       s.link = Negotiate(data);
       s.phase = Phase::FileHeader;
       std::string name;
-      if (EncodeData(s.name, 0, Room(s.link), ForNames(s.link), name) < s.name.size()) {
+      if (EncodeData(s.name, 0, Room(s.link), s.link.ours, name) < s.name.size()) {
         SendError(s, "File name too long", s.seq + 1);
         Finish(s, Outcome::Failed, "the file name is too long for the receiver's packets");
         return;
@@ -213,7 +211,7 @@ void StartSend(Sender& s, std::string name, std::string contents, int64_t nowMs)
   std::string encoded;
   Link best;
   best.maxLength = MaxPacket;
-  if (s.name.empty() || EncodeData(s.name, 0, Room(best), ForNames(best), encoded) < s.name.size()) {
+  if (s.name.empty() || EncodeData(s.name, 0, Room(best), best.ours, encoded) < s.name.size()) {
     Finish(s, Outcome::Failed, s.name.empty() ? "no file name" : "the file name is too long for a Kermit packet");
     return;
   }

@@ -216,7 +216,7 @@ struct Peer {
         expected = 1;
         continue;
       }
-      if (p.type == 'F') name = DecodeData(p.data, {pre.qctl, pre.qbin, 0});
+      if (p.type == 'F') name = DecodeData(p.data, pre);
       if (p.type == 'A' && refuseFile) reply = "N1";
       if (p.type == 'D') {
         data += DecodeData(p.data, pre);
@@ -252,7 +252,7 @@ struct SendRun {
 
 // Sends `contents` to the peer until the sender ends, letting time pass
 // whenever nothing comes back.
-SendRun Send(Peer& peer, const std::string& contents, const std::string& name = "pic.48") {
+SendRun Send(Peer& peer, const std::string& contents, const std::string& name = "~x #1.48") {
   SendRun run;
   int64_t now = 1000;
   StartSend(run.s, name, contents, now);
@@ -296,7 +296,7 @@ TEST(KermitSender, SendsEveryByteUnderEachLinkAndEachFault) {
       Peer peer = Make(setup);
       const SendRun run = Send(peer, contents);
       EXPECT_EQ(run.s.outcome, Outcome::Complete) << what << ": " << run.s.message;
-      EXPECT_EQ(peer.name, "pic.48") << what;
+      EXPECT_EQ(peer.name, "~x #1.48") << what;  // prefixes in names too
       EXPECT_EQ(peer.data, contents) << what << " " << contents.size();
       EXPECT_TRUE(peer.ended && !peer.discarded && peer.broke) << what;
       EXPECT_LE(run.longest, Negotiate(peer.init).maxLength) << what;
@@ -371,11 +371,13 @@ TEST(KermitSender, TakesTheNakOfTheNextPacketAsAnAck) {
 
 TEST(KermitSender, RefusesANameNoPacketHolds) {
   Sender s;
-  StartSend(s, std::string(92, 'n'), "x", 0);
+  std::string name;
+  while (name.size() < 92) name += "0123456789";  // no repeats to shorten it
+  StartSend(s, name, "x", 0);
   EXPECT_EQ(s.outcome, Outcome::Failed);
   EXPECT_EQ(TakeOutput(s), "");
   Peer small = Make([](Peer& p) { p.init = "5/ @-#Y3~("; });  // room for 16 characters
-  const SendRun run = Send(small, "x", std::string(40, 'n'));
+  const SendRun run = Send(small, "x", name.substr(0, 40));
   EXPECT_EQ(run.s.outcome, Outcome::Failed);
   EXPECT_EQ(small.types, "SE");
 }
