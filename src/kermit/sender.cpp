@@ -187,11 +187,14 @@ Link Negotiate(std::string_view their) {
   auto field = [&](std::size_t i) { return i < their.size() ? their[i] : '\0'; };
   auto number = [&](std::size_t i) { return i < their.size() ? UnChar(their[i]) : -1; };
   if (const int maxl = number(0); maxl > 0) l.maxLength = std::clamp(maxl, MinPacket, MaxPacket);
-  if (const int npad = number(2); npad > 0 && npad <= MaxPacket) {
+  // Padding and the end of line must be control characters, and never the mark.
+  const char pad = their.size() > 3 ? Ctl(their[3]) : '\0';
+  if (const int npad = number(2); npad > 0 && npad <= MaxPacket && IsControl(static_cast<unsigned char>(pad)) &&
+                                  pad != Mark) {
     l.padCount = npad;
-    l.padChar = their.size() > 3 ? Ctl(their[3]) : '\0';
+    l.padChar = pad;
   }
-  if (const int eol = number(4); eol > 0 && eol < 32) l.eol = static_cast<char>(eol);
+  if (const int eol = number(4); eol > 1 && eol < 32) l.eol = static_cast<char>(eol);
   if (IsPrefixChar(field(5))) l.theirs.qctl = field(5);
   if (const char qbin = field(6); IsPrefixChar(qbin) && qbin != OurQctl && qbin != l.theirs.qctl)
     l.ours.qbin = l.theirs.qbin = qbin;
