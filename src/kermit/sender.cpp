@@ -89,9 +89,12 @@ void Advance(Sender& s, std::string_view data, int64_t now) {
     case Phase::FileHeader:
       if (s.link.attributes) {
         s.phase = Phase::Attributes;
+        // Binary (8-bit), then the length in bytes, as far as the packet holds them.
         const std::string length = std::to_string(s.contents.size());
-        std::string attributes = std::string{'"', ToChar(2)} + "B8";  // binary, 8-bit
-        attributes += std::string{'1', ToChar(static_cast<int>(length.size()))} + length;
+        std::string attributes;
+        for (const std::string& a : {std::string{'"', ToChar(2)} + "B8",
+                                     std::string{'1', ToChar(static_cast<int>(length.size()))} + length})
+          if (attributes.size() + a.size() <= Room(s.link)) attributes += a;
         Transmit(s, s.seq + 1, 'A', std::move(attributes), now);
       } else {
         SendData(s, now);

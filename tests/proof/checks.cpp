@@ -264,10 +264,11 @@ SentPackets ReadSentPackets(const std::string& line, const kermit::Link& link) {
   while ((i = line.find(Mark, i)) != std::string::npos) {
     if (i + 2 >= line.size()) return Bad("a packet cut short");
     const int len = UnChar(line[i + 1]);
-    if (len < 3 || len > link.maxLength || len > MaxPacket) return Bad("a packet of length " + std::to_string(len));
+    if (len < 3 || len > MaxPacket) return Bad("a packet of length " + std::to_string(len));
     if (i + 2 + static_cast<std::size_t>(len) >= line.size()) return Bad("a packet cut short");
     const std::string body = line.substr(i + 1, static_cast<std::size_t>(len) + 1);
     const char type = body[2];
+    if (type != 'S' && len > link.maxLength) return Bad("a packet longer than the receiver takes");
     if (line[i + 2 + len] != (type == 'S' ? '\r' : link.eol)) return Bad("a packet without its end of line");
     for (const char c : body)
       if (IsControl(static_cast<unsigned char>(c))) return Bad("a bare control character in a packet");
