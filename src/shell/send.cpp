@@ -9,9 +9,9 @@
 #include <string>
 
 #include "kermit/sender.h"
-#include "platform/files_io.h"
-#include "platform/serial_port.h"
-#include "platform/signals.h"
+#include "system/files_io.h"
+#include "system/serial_port.h"
+#include "system/signals.h"
 
 namespace plotix {
 
