@@ -2,9 +2,10 @@
 # Every file under src/ includes project headers only from its own folder or
 # the folders below it, as the CMake libraries link them:
 #   kermit alone; device; system and console over device; host over all
-#   three; the window module over host; then the portable layers state,
-#   screen, canvas, drawing, files, shell, each over the one before it, the
-#   platform and kermit.
+#   three; the window module over host; the page's host (web, the browser
+#   edition's, which stands in for console and the window module there) over
+#   host; then the portable layers state, screen, canvas, drawing, files,
+#   shell, each over the one before it, the platform and kermit.
 # And no two modules (a .h with its .cpp) include each other in a circle,
 # directly or through others.
 # Usage: layers.test.sh PLOTIX_EXE SOURCE_DIR (the executable is not used).
@@ -17,6 +18,7 @@ declare -A below=(
   [console]="device"
   [host]="device system console"
   [window]="host device system"
+  [web]="host device system console"
 )
 layers=(state screen canvas drawing files shell)
 for i in "${!layers[@]}"; do
