@@ -95,9 +95,14 @@ void SetUpColours(VTerm* vt) {
 
 VTermScreen* ScreenOf(const TextScreen& s) { return vterm_obtain_screen(s.vt); }
 
+// Only the guard's safe form of the bytes reaches the terminal library.
 void Feed(TextScreen& s, const std::string& bytes) {
   if (bytes.empty()) return;
-  vterm_input_write(s.vt, bytes.data(), bytes.size());
+  std::string safe;
+  safe.reserve(bytes.size());
+  GuardTerminalInput(s.guard, bytes.data(), bytes.size(), safe);
+  if (safe.empty()) return;
+  vterm_input_write(s.vt, safe.data(), safe.size());
   vterm_screen_flush_damage(ScreenOf(s));
 }
 
@@ -239,6 +244,8 @@ void TextScreenKey(TextScreen& s, const std::vector<int>& bytes) {
     for (std::size_t i = 0; i < utf8.size();) vterm_keyboard_unichar(s.vt, NextUtf8(utf8, i), VTERM_MOD_NONE);
   }
 }
+
+void TextScreenFeed(TextScreen& s, const std::string& bytes) { Feed(s, bytes); }
 
 void TextScreenWrite(TextScreen& s, const std::string& text) {
   std::string bytes;
