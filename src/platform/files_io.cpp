@@ -191,7 +191,9 @@ bool WriteInPlace(int fd, const std::string& bytes) {
     const int error = posix_fallocate(fd, 0, size);
     if (error != 0) {
       struct stat now{};
-      if (fstat(fd, &now) == 0 && now.st_size != old.st_size) (void)ftruncate(fd, old.st_size);
+      if (fstat(fd, &now) == 0 && now.st_size != old.st_size && ftruncate(fd, old.st_size) != 0) {
+        // the old length could not be given back; the save fails either way
+      }
       errno = error;
       return false;
     }

@@ -36,7 +36,8 @@ bool KeyPressed(Program& p);
 int ReadKey(Program& p);
 
 // title.cpp: the window's title ("PLOTIX — Add Line — 66, 33": the command
-// and the calculator pixel under the cursor while it is on the Canvas),
+// the CommandLine shows, or "F1 help" when it shows none, and the calculator
+// pixel under the cursor while it is on the Canvas),
 // handed to the host at every keyboard poll and read.
 std::string WindowTitle(const Program& p);
 void ShowTitle(Program& p);
