@@ -101,7 +101,7 @@ void ReadDrawing(Program& p, std::istream& in) {
 
 void GetCommand(Program& p) {
   BeginCommand(p, MenuAction::Get);
-  PromptInput(p, "Get File Name? ", p.FileName);
+  PromptFileName(p, "Get File Name? ", p.FileName);
   std::string answer;
   auto in = p.FileName.empty() ? nullptr : OpenForReading(p.FileName);
   if (!in) {

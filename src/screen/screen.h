@@ -30,6 +30,11 @@ void PromptInput(Program& p, const std::string& prompt, std::string& answer);
 // not added (the note text takes no double quote and no control character).
 void PromptInputFiltered(Program& p, const std::string& prompt, std::string& answer,
                          bool (*accept)(int key));
+// The line input of the file names (Save, Get, To48): it takes no control
+// character (Escape, Tab, the Ctrl keys, Delete), which would only make a
+// name nobody can type in a shell (docs/FIDELITY.md).
+bool FileNameCharAllowed(int key);
+void PromptFileName(Program& p, const std::string& prompt, std::string& answer);
 bool IsYes(const std::string& answer);
 // Keyboard access for the portable code (the host behind it).
 bool KeyPressed(Program& p);
