@@ -11,7 +11,7 @@ namespace plotix {
 // spacing column on its right (and, in the small font, the blank row below),
 // so the cells of a note sit side by side with no gap between them.
 struct CalcGlyph {
-  uint8_t width = 0;               // cell width: 4 (size 1) or 6 (sizes 2, 3)
+  uint8_t width = 0;               // cell width, the advance: 2..6 (size 1) or 6 (sizes 2, 3)
   uint8_t height = 0;              // cell height: 6, 8 or 10
   std::array<uint8_t, 10> rows{};  // row r, bit c lit = column c (bit 0 leftmost)
 };
@@ -28,14 +28,16 @@ inline int CalcFontFor(int size) {
   return size >= 1 && size <= 3 ? size : 0;
 }
 
-// The glyph of a code in font 1 (4 x 6 cells, capitals only: lower-case
-// letters give their capitals), 2 (6 x 8) or 3 (6 x 10); any other font
-// number is taken as 3. Codes 32..126 and 160..255 have their own glyphs,
-// every other code a box.
+// The glyph of a code in font 1 (proportional, 6 rows high, capitals
+// without accents: lower-case and accented letters give their plain
+// capitals), 2 (6 x 8) or 3 (6 x 10); any other font number is taken as 3.
+// Codes 32..255 have their own glyphs (127..159 the calculator's own
+// characters), the control codes a box.
 const CalcGlyph& CalcFontGlyph(int font, unsigned char code);
 
 // The rectangle of the graphics object that ->GROB makes of a note: one
-// cell per character, width 0 for an empty text or a refused size.
+// cell per character, as wide as their advances together; width 0 for an
+// empty text or a refused size.
 struct CalcNoteExtent {
   int width = 0;
   int height = 0;

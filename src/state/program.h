@@ -91,6 +91,7 @@ struct Program {
   Images images;
   Cursor cursor;
   Heap heap;
+  NodePools nodes;  // before the lists, which are given back to it at the end
   Store store;
   UndoRecord UndoObject;
   std::string FileName;

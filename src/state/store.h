@@ -3,7 +3,9 @@
 // picking.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "state/types.h"
 
@@ -90,10 +92,39 @@ struct Store {
   NoteNode* UncopiedNotes = nullptr;
 };
 
+// The nodes of one kind, made a chunk at a time and reused: taking and
+// giving back a node is a pop and a push, with no allocation per object.
+// Under AddressSanitizer a node given back is poisoned until taken again.
+template <class Node>
+struct NodePool {
+  static constexpr std::size_t ChunkNodes = 256;
+  std::vector<std::unique_ptr<Node[]>> chunks;
+  std::vector<Node*> spare;  // given back, taken again last in first out
+  std::size_t usedInChunk = ChunkNodes;  // nodes of the last chunk handed out
+  NodePool() = default;
+  NodePool(const NodePool&) = delete;
+  NodePool& operator=(const NodePool&) = delete;
+  ~NodePool();
+};
+
+extern template struct NodePool<DotNode>;
+extern template struct NodePool<LineNode>;
+extern template struct NodePool<ArcNode>;
+extern template struct NodePool<NoteNode>;
+
+// The pools behind the four lists, owned by the program beside the lists.
+struct NodePools {
+  NodePool<DotNode> dots;
+  NodePool<LineNode> lines;
+  NodePool<ArcNode> arcs;
+  NodePool<NoteNode> notes;
+};
+
 // Cut a string to the length-counted maximum.
 std::string CutText(const std::string& s, std::size_t max = MaxText);
 
-// Node allocation through the heap model; null when the heap has no room.
+// Node allocation from the pools, booked on the heap model; null when the
+// heap has no room.
 DotNode* NewDotNode(Program& p);
 LineNode* NewLineNode(Program& p);
 ArcNode* NewArcNode(Program& p);
