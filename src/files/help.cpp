@@ -30,10 +30,10 @@ constexpr const char* HelpPage[] = {
     " PLOTIX.opt is read from the current folder, then $XDG_CONFIG_HOME/plotix/",
     "          (by default ~/.config/plotix/), then the installed share/plotix/",
     " Options  --headless --replay FILE --record FILE --screenshot FILE",
-    "          --trace FILE --no-mouse --render DRAWING OUT.png [--scale N];",
-    "          plotix --help tells them all",
+    "          --trace FILE --no-mouse; --render DRAWING OUT.png [--scale N]",
+    "          [--calculator]; --grob DRAWING OUT; plotix --help tells them all",
     " F2       the calculator's view of the notes, on and off",
-    " Window   the title shows the command and the cursor's calculator pixel",
+    " Window   F11 or Alt+Enter: full screen; the title shows the command and pixel",
     "",
     "                     Press a key to return to PLOTIX",
 };
