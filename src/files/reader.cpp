@@ -7,7 +7,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "platform/pc_keys.h"
+#include "device/pc_keys.h"
 #include "state/store.h"
 
 namespace plotix {

@@ -3,7 +3,7 @@
 // ("PLOTIX — Add Line — 66, 33", "PLOTIX — F1 help — 66, 33").
 #include "screen/screen.h"
 
-#include "platform/host.h"
+#include "host/host.h"
 #include "screen/cursor.h"
 
 namespace plotix {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "state/heap.h"
-#include "state/store.h"
-#include "platform/graphics.h"
+#include "state/lists.h"
+#include "device/graphics.h"
 #include "state/menu.h"
 #include "state/types.h"
 
@@ -75,8 +75,8 @@ struct UndoRecord {
 };
 
 struct Program {
-  explicit Program(Host& h);
-  ~Program();
+  explicit Program(Host& h) : host(h) {}
+  ~Program();  // frees the lists (store.cpp)
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 

@@ -203,4 +203,6 @@ void DestroyLists(Program& p) {
   s.NoteCopyMark = nullptr;
 }
 
+Program::~Program() { DestroyLists(*this); }
+
 }  // namespace plotix

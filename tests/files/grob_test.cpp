@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "platform/calc_font.h"
+#include "device/calc_font.h"
 #include "drawing/append.h"
 #include "state/store.h"
 #include "support/test_program.h"

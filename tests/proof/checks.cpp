@@ -14,9 +14,9 @@
 #include "state/heap.h"
 #include "state/store.h"
 #include "files/files.h"
-#include "platform/graphics.h"
-#include "platform/host.h"
-#include "platform/replay.h"
+#include "device/graphics.h"
+#include "host/host.h"
+#include "host/replay.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
 
