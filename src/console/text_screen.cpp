@@ -85,9 +85,14 @@ void SetUpColours(VTerm* vt) {
 
 VTermScreen* ScreenOf(const TextScreen& s) { return vterm_obtain_screen(s.vt); }
 
+// Only the guard's safe form of the bytes reaches the terminal library.
 void Feed(TextScreen& s, const std::string& bytes) {
   if (bytes.empty()) return;
-  vterm_input_write(s.vt, bytes.data(), bytes.size());
+  std::string safe;
+  safe.reserve(bytes.size());
+  GuardTerminalInput(s.guard, bytes.data(), bytes.size(), safe);
+  if (safe.empty()) return;
+  vterm_input_write(s.vt, safe.data(), safe.size());
   vterm_screen_flush_damage(ScreenOf(s));
 }
 
@@ -224,6 +229,8 @@ void TextScreenKey(TextScreen& s, const std::vector<int>& bytes) {
     vterm_keyboard_unichar(s.vt, static_cast<uint32_t>(b), VTERM_MOD_NONE);  // Latin-1 as UTF-8
   }
 }
+
+void TextScreenFeed(TextScreen& s, const std::string& bytes) { Feed(s, bytes); }
 
 void TextScreenWrite(TextScreen& s, const std::string& text) {
   std::string bytes;
