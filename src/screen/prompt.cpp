@@ -31,7 +31,7 @@ void PromptInput(Program& p, const std::string& prompt, std::string& answer) {
   PromptInputFiltered(p, prompt, answer, nullptr);
 }
 
-bool FileNameCharAllowed(int key) { return key >= 32 && key <= 255 && !(key >= 127 && key < 160); }
+bool FileNameCharAllowed(int key) { return key >= 32 && key <= 255 && key != 127; }
 
 void PromptFileName(Program& p, const std::string& prompt, std::string& answer) {
   PromptInputFiltered(p, prompt, answer, FileNameCharAllowed);
