@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages that PLOTIX needs to build, run and test.
 # Uses sudo when not run as root; does nothing when everything is present.
 set -e
-PACKAGES="build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev \
+PACKAGES="build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libjpeg62-turbo-dev \
 libvterm-dev libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev libxdamage-dev hershey-fonts-data clang libclang-rt-14-dev \
 xvfb xdotool x11-apps x11-utils openbox imagemagick ckermit socat procps coreutils python3 hyperfine"
 missing=""
