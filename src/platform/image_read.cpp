@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <jerror.h>
 #include <png.h>
 
 namespace plotix {
@@ -146,6 +147,7 @@ JpegRead& Owner(j_decompress_ptr c) { return *static_cast<JpegRead*>(c->client_d
 
 void JpegErrorExit(j_common_ptr c) {
   JpegRead& r = Owner(c);
+  if (r.error.empty() && c->err->msg_code == JERR_EMPTY_IMAGE) r.error = "image of zero size";
   if (r.error.empty()) {
     char message[JMSG_LENGTH_MAX] = {};
     (*c->err->format_message)(c, message);
@@ -335,12 +337,18 @@ int ExifOrientation(std::string_view tiff) {
 }
 
 bool ReadImage(std::istream& in, const ImageSink& sink, std::string& error, const ImageLimits& limits) {
-  char head[8] = {};
+  char head[24] = {};
   in.read(head, sizeof head);
   const std::string_view read(head, static_cast<std::size_t>(in.gcount()));
   const ImageKind kind = ImageKindOf(read);
   if (kind == ImageKind::None) {
     error = read.empty() ? "empty file, not a PNG or JPEG image" : "not a PNG or JPEG image";
+    return false;
+  }
+  // libpng's word for a width or height of 0 is "Invalid IHDR data".
+  if (kind == ImageKind::Png && read.size() == 24 && read.substr(12, 4) == "IHDR" &&
+      (Read32(read, 16, false) == 0 || Read32(read, 20, false) == 0)) {
+    error = "image of zero size";
     return false;
   }
   in.clear();

@@ -57,12 +57,39 @@ std::string PngBytes(const RgbaImage& img, bool grey) {
   return out;
 }
 
+namespace {
+
+uint32_t Crc(const std::string& bytes) {
+  uint32_t c = 0xffffffff;
+  for (unsigned char b : bytes) {
+    c ^= b;
+    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320 & (0 - (c & 1)));
+  }
+  return ~c;
+}
+
+std::string Be32(uint32_t v) {
+  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+
+}  // namespace
+
+std::string PngChunk(const std::string& type, const std::string& data) {
+  return Be32(static_cast<uint32_t>(data.size())) + type + data + Be32(Crc(type + data));
+}
+
+std::string WithPngSize(const std::string& png, uint32_t width, uint32_t height) {
+  const std::string ihdr = Be32(width) + Be32(height) + png.substr(24, 5);
+  return png.substr(0, 8) + PngChunk("IHDR", ihdr) + png.substr(33);
+}
+
 bool HaveConvert() { return std::system("command -v convert >/dev/null 2>&1") == 0; }
 
-std::string ConvertedBytes(const RgbaImage& img, const std::string& args, const std::string& ext) {
+std::string ConvertedBytes(const RgbaImage& img, const std::string& args, const std::string& ext,
+                           const std::string& format) {
   const std::string dir = MakeScratchDir();
   WriteFile(dir + "/in.png", PngBytes(img));
-  const std::string cmd = "cd '" + dir + "' && convert in.png " + args + " out" + ext + " 2>/dev/null";
+  const std::string cmd = "cd '" + dir + "' && convert in.png " + args + " " + format + "out" + ext + " 2>/dev/null";
   if (std::system(cmd.c_str()) != 0) return {};
   return ReadFile(dir + "/out" + ext);
 }

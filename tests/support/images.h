@@ -32,11 +32,16 @@ DisplayLight LightOfPixels(const RgbaImage& img, const ImageOptions& options, in
 // The image as PNG bytes (RGBA, or grey when `grey`); empty on failure.
 std::string PngBytes(const RgbaImage& img, bool grey = false);
 // The image through ImageMagick's convert: `args` between the input PNG and
-// the output, which is named with `ext` (".jpg", ".png"). Empty when convert
-// is missing or failed.
-std::string ConvertedBytes(const RgbaImage& img, const std::string& args, const std::string& ext);
+// the output, which is named with `ext` (".jpg", ".png") after ImageMagick's
+// `format` prefix ("PNG8:", or none). Empty when convert is missing or failed.
+std::string ConvertedBytes(const RgbaImage& img, const std::string& args, const std::string& ext,
+                           const std::string& format = "");
 // A JPEG with an EXIF block holding this orientation, right after its start marker.
 std::string WithExifOrientation(const std::string& jpeg, int orientation, bool littleEndian = true);
+// A PNG chunk: length, type, data and CRC.
+std::string PngChunk(const std::string& type, const std::string& data);
+// A PNG whose header says this size (its CRC made right), the rest as it was.
+std::string WithPngSize(const std::string& png, uint32_t width, uint32_t height);
 // Whether ImageMagick's convert can be run.
 bool HaveConvert();
 
