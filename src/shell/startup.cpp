@@ -29,6 +29,8 @@ constexpr const char* Usage =
     "Usage: plotix [options]\n"
     "       plotix --render DRAWING OUT.png [--scale N] [--calculator]\n"
     "       plotix --grob DRAWING OUT\n"
+    "       plotix --render IMAGE OUT.png [--scale N] [IMAGE OPTIONS]\n"
+    "       plotix --grob IMAGE OUT [IMAGE OPTIONS]\n"
     "\n"
     "PLOTIX, the HP 48SX graphics generator. It reads PLOTIX.opt from the\n"
     "current directory, else from $XDG_CONFIG_HOME/plotix (~/.config/plotix),\n"
@@ -46,7 +48,16 @@ constexpr const char* Usage =
     "                     --calculator draws the notes as the calculator does\n"
     "  --grob DRAWING OUT write the picture as the calculator shows it, as a\n"
     "                     GROB file to send to the HP 48, and exit\n"
-    "  --help             show this text\n";
+    "  --help             show this text\n"
+    "\n"
+    "An IMAGE is a PNG or JPEG file, fitted inside the calculator's display\n"
+    "and converted to its pixels. IMAGE OPTIONS:\n"
+    "  --dither floyd-steinberg|atkinson|ordered\n"
+    "                     how light becomes pixels (floyd-steinberg by default)\n"
+    "  --threshold N      no dither: dark below N (0-255, sRGB)\n"
+    "  --invert           light and dark exchanged\n"
+    "  --gamma G          each sample raised to the power G first (> 1 darkens)\n"
+    "  --fill             crop to fill the display instead of fitting inside it\n";
 
 struct CommandLine {
   HostOptions host;

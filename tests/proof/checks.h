@@ -33,4 +33,8 @@ std::string CheckSettingsInput(const std::string& bytes);
 // event and parses again into the same events.
 std::string CheckReplayInput(const std::string& bytes);
 
+// ReadImage on bytes (at most a megapixel): an image read whole hands every
+// pixel over once, within its size, then converts; a refusal gives a reason.
+std::string CheckImageInput(const std::string& bytes);
+
 }  // namespace plotix::test
