@@ -166,8 +166,8 @@ ImageOptionParse ParseImageOption(int argc, char** argv, int& i, ImageOptions& o
 
 int RenderMain(int argc, char** argv) {
   const char* usage =
-      "usage: plotix --render DRAWING OUT.png [--scale N] [--calculator] (N from 1 to 16)\n"
-      "       plotix --render IMAGE OUT.png [--scale N] [IMAGE OPTIONS]";
+      "usage: plotix --render DRAWING|IMAGE OUT.png [--scale N] [--calculator] [IMAGE OPTIONS] (N from 1 to 16; "
+      "--calculator for a drawing, the image options for an image: plotix --help)";
   int scale = 1;
   bool calculator = false;
   ImageOptions options;
@@ -197,7 +197,7 @@ int RenderMain(int argc, char** argv) {
 }
 
 int GrobMain(int argc, char** argv) {
-  const char* usage = "usage: plotix --grob DRAWING OUT\n       plotix --grob IMAGE OUT [IMAGE OPTIONS]";
+  const char* usage = "usage: plotix --grob DRAWING|IMAGE OUT [IMAGE OPTIONS] (the image options: plotix --help)";
   if (argc < 4) return Fail(ExitUsage, usage);
   const bool image = IsImageFile(argv[2]);
   int scale = 1;
