@@ -18,7 +18,7 @@
 
 #include "bench_drawing.h"
 #include "files/files.h"
-#include "platform/files_io.h"
+#include "system/files_io.h"
 #include "state/store.h"
 
 namespace plotix::bench {

@@ -1,4 +1,12 @@
-// The editor's entry point.
+// The editor's entry point: --render and --grob draw a file without the
+// editor; everything else starts it.
+#include <cstring>
+
+#include "shell/render.h"
 #include "shell/startup.h"
 
-int main(int argc, char** argv) { return plotix::PlotixMain(argc, argv); }
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--render") == 0) return plotix::RenderMain(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "--grob") == 0) return plotix::GrobMain(argc, argv);
+  return plotix::PlotixMain(argc, argv);
+}

@@ -1,5 +1,5 @@
 // Build-time converter: reads a Hershey font in James Hurt's .jhf format and
-// writes it as a C++ table (see src/platform/stroked_font.h for the layout).
+// writes it as a C++ table (see src/device/stroked_font.h for the layout).
 //
 // A .jhf glyph is: a 5-column glyph number, a 3-column vertex count, then
 // that many pairs of characters. Each character stands for its code minus
@@ -81,7 +81,7 @@ std::string Emit(const std::vector<Glyph>& glyphs) {
          "// The Hershey Fonts were originally created by Dr. A. V. Hershey while working\n"
          "// at the U. S. National Bureau of Standards. The format of the font data was\n"
          "// originally created by James Hurt, Cognition, Inc.\n"
-         "#include \"platform/stroked_font.h\"\n\n"
+         "#include \"device/stroked_font.h\"\n\n"
          "namespace plotix {\n\n"
          "const int8_t kStrokeVertices[][2] = {\n";
   std::size_t first = 0;

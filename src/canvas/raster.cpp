@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/calc_font.h"
+#include "device/calc_font.h"
+#include "host/host.h"
 #include "screen/cursor.h"
 #include "screen/screen.h"
 #include "state/store.h"
@@ -148,14 +149,14 @@ static void XorFigure(Program& p, CalcPoint a, CalcPoint b, Figure figure) {
 
 void RubberLine(Program& p, CalcPoint a, CalcPoint b) {
   XorFigure(p, a, b, Line);
-  PresentFigure(p.gfx);
+  HostPresent(p.host, p.gfx, true);
   XorFigure(p, a, b, Line);
   SetWriteMode(p.gfx, CopyPut);
 }
 
 void RubberRect(Program& p, CalcPoint a, CalcPoint b) {
   XorFigure(p, a, b, Rectangle);
-  PresentFigure(p.gfx);
+  HostPresent(p.host, p.gfx, true);
   XorFigure(p, a, b, Rectangle);
   SetWriteMode(p.gfx, CopyPut);
 }

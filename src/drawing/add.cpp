@@ -9,7 +9,7 @@
 #include "screen/cursor.h"
 #include "canvas/raster.h"
 #include "drawing/append.h"
-#include "platform/pc_keys.h"
+#include "device/pc_keys.h"
 #include "state/store.h"
 #include "screen/mouse.h"
 #include "screen/screen.h"

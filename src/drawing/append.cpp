@@ -3,6 +3,7 @@
 #include "drawing/append.h"
 
 #include "screen/screen.h"
+#include "state/store.h"
 
 namespace plotix {
 

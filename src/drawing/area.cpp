@@ -7,7 +7,7 @@
 #include "canvas/raster.h"
 #include "drawing/append.h"
 #include "drawing/area.h"
-#include "platform/pc_keys.h"
+#include "device/pc_keys.h"
 #include "state/store.h"
 #include "screen/mouse.h"
 #include "screen/screen.h"

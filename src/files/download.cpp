@@ -4,9 +4,9 @@
 #include "state/heap.h"
 #include "state/store.h"
 #include "files/files.h"
-#include "platform/files_io.h"
-#include "platform/graphics.h"
-#include "platform/host.h"
+#include "system/files_io.h"
+#include "device/graphics.h"
+#include "host/host.h"
 #include "screen/screen.h"
 
 namespace plotix {
@@ -34,10 +34,12 @@ void ShowTransferFailure(Program& p) {
 void LeaveGraphics(Program& p) {
   ClearViewPort(p.gfx);
   RestoreCrtMode(p.gfx);
+  HostHideDisplay(p.host);
 }
 
 void ReturnToGraphics(Program& p) {
   SetGraphMode(p.gfx, p.settings.GraphMode);
+  HostShowDisplay(p.host, p.gfx);
   DrawScreen(p);
   RedrawAll(p);
 }

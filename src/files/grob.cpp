@@ -3,7 +3,7 @@
 #include "files/grob.h"
 
 #include "canvas/pixel_walk.h"
-#include "platform/calc_font.h"
+#include "device/calc_font.h"
 
 namespace plotix {
 

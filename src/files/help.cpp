@@ -4,7 +4,7 @@
 #include <string>
 
 #include "files/files.h"
-#include "platform/host.h"
+#include "host/host.h"
 #include "screen/screen.h"
 
 namespace plotix {

@@ -1,7 +1,7 @@
 // An image file into the calculator's display.
 #include "files/image_file.h"
 
-#include "platform/files_io.h"
+#include "system/files_io.h"
 
 namespace plotix {
 

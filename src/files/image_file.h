@@ -7,7 +7,7 @@
 
 #include "files/grob.h"
 #include "files/image_grob.h"
-#include "platform/image_read.h"
+#include "system/image_read.h"
 
 namespace plotix {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "files/grob.h"
-#include "platform/image_read.h"
+#include "system/image_read.h"
 
 namespace plotix {
 

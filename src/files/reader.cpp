@@ -3,10 +3,11 @@
 #include "files/reader.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 
-#include "platform/pc_keys.h"
+#include "device/pc_keys.h"
 #include "state/store.h"
 
 namespace plotix {
@@ -67,7 +68,7 @@ bool NeedsCut(std::string_view line) {
 bool FillBlock(LineReader& r) {
   if (r.next < r.filled) return true;
   if (r.atEnd || !r.buf) return false;
-  const std::streamsize got = r.buf->sgetn(r.block.data(), static_cast<std::streamsize>(r.block.size()));
+  const std::streamsize got = r.buf->sgetn(r.block.get(), static_cast<std::streamsize>(r.blockSize));
   r.next = 0;
   r.filled = got > 0 ? static_cast<std::size_t>(got) : 0;
   if (r.filled == 0) r.atEnd = true;
@@ -94,7 +95,8 @@ bool TakeLineEnd(LineReader& r, bool any) {
 
 }  // namespace
 
-LineReader::LineReader(std::streambuf* b, std::size_t blockSize) : buf(b), block(blockSize ? blockSize : 1) {}
+LineReader::LineReader(std::streambuf* b, std::size_t size)
+    : buf(b), block(std::make_unique_for_overwrite<char[]>(size ? size : 1)), blockSize(size ? size : 1) {}
 
 bool ReadFileLine(LineReader& r, std::string_view& line) {
   line = {};
@@ -108,8 +110,8 @@ bool ReadFileLine(LineReader& r, std::string_view& line) {
     return false;
   }
   // The whole line in the block: handed out in place unless it must be cut.
-  const char* start = r.block.data() + r.next;
-  const char* blockEnd = r.block.data() + r.filled;
+  const char* start = r.block.get() + r.next;
+  const char* blockEnd = r.block.get() + r.filled;
   const char* end = FindLineEnd(start, blockEnd);
   if (end < blockEnd) {
     line = {start, static_cast<std::size_t>(end - start)};
@@ -119,7 +121,7 @@ bool ReadFileLine(LineReader& r, std::string_view& line) {
       KeepCut(cut, r.kept, line);
       line = r.kept;
     }
-    r.next = static_cast<std::size_t>(end - r.block.data());
+    r.next = static_cast<std::size_t>(end - r.block.get());
     return TakeLineEnd(r, end > start);
   }
   // The line goes on past the block: kept (cut) block by block.
@@ -127,12 +129,12 @@ bool ReadFileLine(LineReader& r, std::string_view& line) {
   LineCut cut;
   bool any = false;
   for (;;) {
-    start = r.block.data() + r.next;
-    blockEnd = r.block.data() + r.filled;
+    start = r.block.get() + r.next;
+    blockEnd = r.block.get() + r.filled;
     end = FindLineEnd(start, blockEnd);
     KeepCut(cut, r.kept, {start, static_cast<std::size_t>(end - start)});
     any = any || end > start;
-    r.next = static_cast<std::size_t>(end - r.block.data());
+    r.next = static_cast<std::size_t>(end - r.block.get());
     if (end < blockEnd) {
       line = r.kept;
       return TakeLineEnd(r, any);
@@ -154,7 +156,14 @@ LineKind FindKeyword(std::string_view line) {
   auto at = [&](std::size_t i, std::string_view word) {
     return n - i >= word.size() && std::memcmp(s + i, word.data(), word.size()) == 0;
   };
+  // The letters the pass looks at; every other byte is skipped by one lookup.
+  static constexpr auto Marks = [] {
+    std::array<bool, 256> m{};
+    for (unsigned char c : {'"', 'L', 'P', 'A'}) m[c] = true;
+    return m;
+  }();
   for (std::size_t i = 0; i < n; ++i) {
+    if (!Marks[static_cast<unsigned char>(s[i])]) continue;
     switch (s[i]) {
       case '"': quoted = !quoted; break;
       case 'L':

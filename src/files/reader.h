@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -27,7 +28,8 @@ constexpr std::size_t ReadBlockSize = 64 * 1024;
 // block's end, or has to be cut, is copied (cut) into `kept`.
 struct LineReader {
   std::streambuf* buf = nullptr;
-  std::vector<char> block;
+  std::unique_ptr<char[]> block;  // filled by the reads only, never cleared
+  std::size_t blockSize = 0;
   std::size_t next = 0;    // first byte of the block not yet taken
   std::size_t filled = 0;  // bytes in the block
   std::string kept;

@@ -8,7 +8,7 @@
 
 #include "state/store.h"
 #include "files/files.h"
-#include "platform/files_io.h"
+#include "system/files_io.h"
 #include "screen/screen.h"
 
 namespace plotix {

@@ -2,12 +2,9 @@
 // and screen pixels, and the exclusive-or cursor.
 #include "screen/cursor.h"
 
-#include <string>
-
-#include "platform/graphics.h"
-#include "platform/host.h"
-#include "platform/pc_keys.h"
-#include "screen/screen.h"
+#include "device/graphics.h"
+#include "host/host.h"
+#include "device/pc_keys.h"
 
 namespace plotix {
 
@@ -71,10 +68,6 @@ void ToggleCursor(Program& p) {
   PutImage(p.gfx, p.cursor.CursorScreenPos.x, p.cursor.CursorScreenPos.y, p.images.CursorImage, XorPut);
   // The window keeps the system pointer where the cursor points.
   HostCursorMoved(p.host, p.cursor.CursorScreenPos.x + 1, p.cursor.CursorScreenPos.y + 1);
-}
-
-void ShowCursorPos(Program& p) {
-  SetMessage(p, std::to_string(p.cursor.CursorPos.x) + ", " + std::to_string(p.cursor.CursorPos.y));
 }
 
 void MoveCursorTo(Program& p, CalcPoint q) {

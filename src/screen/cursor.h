@@ -16,7 +16,6 @@ void CursorLeft(Program& p);
 void CursorRight(Program& p);
 void MouseMove(Program& p, int16_t dx, int16_t dy);
 void ToggleCursor(Program& p);
-void ShowCursorPos(Program& p);
 // Place the cursor image on calculator pixel q (hide, move, show).
 void MoveCursorTo(Program& p, CalcPoint q);
 // Move q one calculator pixel for an arrow key's scan code (the modal

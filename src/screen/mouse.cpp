@@ -1,7 +1,7 @@
 // The mouse driver over the host: the program's only view of the pointer.
 #include "screen/mouse.h"
 
-#include "platform/host.h"
+#include "host/host.h"
 #include "state/program.h"
 
 namespace plotix {

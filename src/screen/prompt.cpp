@@ -1,8 +1,8 @@
 // The line input on the MessageLine, the yes/no rule and the keyboard.
 #include <string>
 
-#include "platform/host.h"
-#include "platform/pc_keys.h"
+#include "host/host.h"
+#include "device/pc_keys.h"
 #include "screen/screen.h"
 
 namespace plotix {

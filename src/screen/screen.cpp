@@ -2,7 +2,7 @@
 // with their lamps, the CommandLine and the MessageLine.
 #include "screen/screen.h"
 
-#include "platform/graphics.h"
+#include "device/graphics.h"
 #include "screen/cursor.h"
 #include "state/heap.h"
 
@@ -141,6 +141,10 @@ void ShowCommand(Program& p) {
 void SetMessage(Program& p, const std::string& text) {
   p.texts.MessageText = text.substr(0, MaxMessage);
   ShowMessage(p);
+}
+
+void ShowCursorPos(Program& p) {
+  SetMessage(p, std::to_string(p.cursor.CursorPos.x) + ", " + std::to_string(p.cursor.CursorPos.y));
 }
 
 void SetWholeScreenViewPort(Program& p) {

@@ -20,6 +20,8 @@ void ShowMessage(Program& p);
 void ShowCommand(Program& p);
 // Assign MessageText (cut to 180 characters) and show it.
 void SetMessage(Program& p, const std::string& text);
+// The cursor's calculator pixel as the message ("66, 33").
+void ShowCursorPos(Program& p);
 void SetWholeScreenViewPort(Program& p);
 // Blank the screen rectangle (x1, y1)-(x2, y2) through a clipping viewport.
 void BlankBand(Program& p, int x1, int y1, int x2, int y2);

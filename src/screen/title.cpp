@@ -2,7 +2,7 @@
 // calculator pixel under the cursor ("PLOTIX — Add Line — 66, 33").
 #include "screen/screen.h"
 
-#include "platform/host.h"
+#include "host/host.h"
 #include "screen/cursor.h"
 
 namespace plotix {

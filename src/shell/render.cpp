@@ -13,9 +13,9 @@
 #include "files/files.h"
 #include "files/grob.h"
 #include "files/image_file.h"
-#include "platform/files_io.h"
-#include "platform/host.h"
-#include "platform/png.h"
+#include "system/files_io.h"
+#include "host/host.h"
+#include "system/png.h"
 #include "screen/cursor.h"
 #include "shell/startup.h"
 

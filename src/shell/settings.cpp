@@ -5,7 +5,7 @@
 
 #include "shell/settings.h"
 
-#include "platform/files_io.h"
+#include "system/files_io.h"
 
 namespace plotix {
 

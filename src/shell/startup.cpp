@@ -2,18 +2,16 @@
 // orderly end with its exit codes.
 #include "shell/startup.h"
 
-#include <cstring>
 #include <iostream>
 #include <string>
 
-#include "platform/config_paths.h"
-#include "platform/graphics.h"
-#include "platform/host.h"
-#include "platform/process.h"
+#include "system/config_paths.h"
+#include "device/graphics.h"
+#include "host/host.h"
+#include "console/process.h"
 #include "screen/mouse.h"
 #include "screen/screen.h"
 #include "shell/main_loop.h"
-#include "shell/render.h"
 #include "shell/settings.h"
 #include "state/heap.h"
 #include "state/store.h"
@@ -107,6 +105,7 @@ int RunProgram(Program& p) {
   if (int code = StartProgram(p); code != 0) return code;
   MainLoop(p);
   CloseGraph(p.gfx);  // the framebuffer stays for the screenshot
+  HostCloseDisplay(p.host);
   HostFinish(p.host, p.gfx);
   return 0;
 }
@@ -132,7 +131,9 @@ std::unique_ptr<Program> StartHeadlessProgram(Host& host, int16_t driver, bool m
 int StartProgram(Program& p, StartScreen screen) {
   if (RegisterBGIfont(p.gfx) < 0) WriteConsoleLine("font error");
   InitGraph(p.gfx, p.settings.GraphDriver, p.settings.GraphMode, p.settings.BgiPath);
-  if (int result = GraphResult(p.gfx); result != 0) {
+  int result = GraphResult(p.gfx);
+  if (result == grOk && !HostOpenDisplay(p.host, p.gfx)) result = grNotDetected;
+  if (result != grOk) {
     WriteConsoleLine("Program requires a graphics display. " + std::to_string(result));
     return 1;
   }
@@ -156,9 +157,6 @@ int StartProgram(Program& p, StartScreen screen) {
 }
 
 int PlotixMain(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "--render") == 0) return RenderMain(argc, argv);
-  if (argc > 1 && std::strcmp(argv[1], "--grob") == 0) return GrobMain(argc, argv);
-
   CommandLine options;
   std::string error;
   if (!ParseOptions(argc, argv, options, error)) {

@@ -2,9 +2,12 @@
 // reserve, managed first-fit with coalescing. It only books blocks; the
 // records themselves live in ordinary memory.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace plotix {
 
@@ -27,10 +30,51 @@ constexpr uint32_t ArcNodeBytes = 40;
 constexpr uint32_t NoteNodeBytes = 200;
 constexpr uint32_t GraphicsBufferBytes = 4096;
 
+// A block of the heap: offset and size in bytes.
+using HeapBlock = std::pair<uint32_t, uint32_t>;
+
+// The free blocks, coalesced, as (offset, size) in address order in one
+// vector: the first-fit walk is a scan, and a booking that takes the front
+// of a block changes it in place.
+struct HeapFreeBlocks {
+  std::vector<HeapBlock> runs;
+  HeapFreeBlocks() = default;
+  HeapFreeBlocks(std::initializer_list<HeapBlock> blocks) : runs(blocks) {}
+  std::vector<HeapBlock>::const_iterator begin() const { return runs.begin(); }
+  std::vector<HeapBlock>::const_iterator end() const { return runs.end(); }
+  std::size_t size() const { return runs.size(); }
+  std::size_t count(uint32_t offset) const;
+  // The size of the free block at `offset`; throws std::out_of_range if none.
+  uint32_t at(uint32_t offset) const;
+};
+bool operator==(const HeapFreeBlocks& a, const std::map<uint32_t, uint32_t>& b);
+
+// The bookings by owner: an open-addressed table (linear probing, no
+// allocation per booking), each slot an owner and its block.
+struct HeapBookings {
+  using Entry = std::pair<const void*, HeapBlock>;
+  std::vector<Entry> slots;  // a null owner marks a free slot
+  std::size_t used = 0;
+  struct Iterator {
+    const Entry* at = nullptr;
+    const Entry* last = nullptr;
+    const Entry& operator*() const { return *at; }
+    const Entry* operator->() const { return at; }
+    Iterator& operator++();
+    bool operator==(const Iterator& o) const { return at == o.at; }
+  };
+  Iterator begin() const;
+  Iterator end() const;
+  Iterator find(const void* owner) const;
+  // The owner's block; throws std::out_of_range if it holds none.
+  const HeapBlock& at(const void* owner) const;
+  std::size_t size() const { return used; }
+};
+
 struct Heap {
-  std::map<uint32_t, uint32_t> freeBlocks;  // offset -> size, coalesced
-  std::unordered_map<const void*, std::pair<uint32_t, uint32_t>> booked;  // owner -> offset, size
-  uint32_t reserve = 0;                     // bytes at the top held back
+  HeapFreeBlocks freeBlocks;  // offset -> size, coalesced
+  HeapBookings booked;        // owner -> offset, size
+  uint32_t reserve = 0;       // bytes at the top held back
   Heap();
 };
 

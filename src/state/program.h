@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "state/heap.h"
-#include "state/store.h"
-#include "platform/graphics.h"
+#include "state/lists.h"
+#include "device/graphics.h"
 #include "state/menu.h"
 #include "state/types.h"
 
@@ -74,8 +74,8 @@ struct UndoRecord {
 };
 
 struct Program {
-  explicit Program(Host& h);
-  ~Program();
+  explicit Program(Host& h) : host(h) {}
+  ~Program();  // frees the lists (store.cpp)
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
@@ -90,6 +90,7 @@ struct Program {
   Images images;
   Cursor cursor;
   Heap heap;
+  NodePools nodes;  // before the lists, which are given back to it at the end
   Store store;
   UndoRecord UndoObject;
   std::string FileName;

@@ -5,7 +5,77 @@
 #include "state/heap.h"
 #include "state/program.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PLOTIX_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLOTIX_ASAN 1
+#endif
+#endif
+#ifdef PLOTIX_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace plotix {
+
+namespace {
+
+// A node in the pool's spare list is out of bounds to everything but the
+// pool, so that a use after FreeNode is still caught under AddressSanitizer.
+template <class Node>
+void Poison([[maybe_unused]] Node* n, [[maybe_unused]] std::size_t count = 1) {
+#ifdef PLOTIX_ASAN
+  ASAN_POISON_MEMORY_REGION(n, count * sizeof(Node));
+#endif
+}
+
+template <class Node>
+void Unpoison([[maybe_unused]] Node* n, [[maybe_unused]] std::size_t count = 1) {
+#ifdef PLOTIX_ASAN
+  ASAN_UNPOISON_MEMORY_REGION(n, count * sizeof(Node));
+#endif
+}
+
+// A node as new: from the spare list, else the next of the last chunk.
+template <class Node>
+Node* TakeNode(NodePool<Node>& pool) {
+  if (!pool.spare.empty()) {
+    Node* n = pool.spare.back();
+    pool.spare.pop_back();
+    Unpoison(n);
+    return n;
+  }
+  if (pool.usedInChunk == NodePool<Node>::ChunkNodes) {
+    pool.chunks.push_back(std::make_unique<Node[]>(NodePool<Node>::ChunkNodes));
+    pool.usedInChunk = 0;
+  }
+  return &pool.chunks.back()[pool.usedInChunk++];
+}
+
+// Back to the pool, emptied (a long note text gives back its memory).
+template <class Node>
+void GiveBack(NodePool<Node>& pool, Node* n) {
+  *n = Node{};
+  pool.spare.push_back(n);
+  Poison(n);
+}
+
+NodePool<DotNode>& PoolOf(Program& p, DotNode*) { return p.nodes.dots; }
+NodePool<LineNode>& PoolOf(Program& p, LineNode*) { return p.nodes.lines; }
+NodePool<ArcNode>& PoolOf(Program& p, ArcNode*) { return p.nodes.arcs; }
+NodePool<NoteNode>& PoolOf(Program& p, NoteNode*) { return p.nodes.notes; }
+
+}  // namespace
+
+template <class Node>
+NodePool<Node>::~NodePool() {
+  for (auto& chunk : chunks) Unpoison(chunk.get(), ChunkNodes);
+}
+
+template struct NodePool<DotNode>;
+template struct NodePool<LineNode>;
+template struct NodePool<ArcNode>;
+template struct NodePool<NoteNode>;
 
 std::string CutText(const std::string& s, std::size_t max) {
   return s.size() > max ? s.substr(0, max) : s;
@@ -15,9 +85,10 @@ std::string CutText(const std::string& s, std::size_t max) {
 // heap has no block for it.
 template <class Node>
 static Node* NewNode(Program& p, uint32_t bytes) {
-  Node* n = new Node{};
+  NodePool<Node>& pool = PoolOf(p, static_cast<Node*>(nullptr));
+  Node* n = TakeNode(pool);
   if (!HeapBook(p.heap, n, bytes)) {
-    delete n;
+    GiveBack(pool, n);
     return nullptr;
   }
   return n;
@@ -27,7 +98,7 @@ template <class Node>
 static void DeleteNode(Program& p, Node* n) {
   if (n == nullptr) return;
   HeapRelease(p.heap, n);
-  delete n;
+  GiveBack(PoolOf(p, n), n);
 }
 
 DotNode* NewDotNode(Program& p) { return NewNode<DotNode>(p, DotNodeBytes); }
@@ -131,5 +202,7 @@ void DestroyLists(Program& p) {
   s.ArcCopyMark = nullptr;
   s.NoteCopyMark = nullptr;
 }
+
+Program::~Program() { DestroyLists(*this); }
 
 }  // namespace plotix

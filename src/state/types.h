@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/screen_point.h"
+#include "device/screen_point.h"
 
 namespace plotix {
 

@@ -1,27 +1,53 @@
 #!/bin/bash
-# Every file under src/ includes project headers only from its own layer or
-# the layers below it: platform, state, screen, canvas, drawing, files, shell.
+# Every file under src/ includes project headers only from its own folder or
+# the folders below it, as the CMake libraries link them:
+#   device; system and console over device; host over all three; the window
+#   module over host; then the portable layers state, screen, canvas,
+#   drawing, files, shell, each over the one before it and the platform.
+# And no two modules (a .h with its .cpp) include each other in a circle,
+# directly or through others.
 # Usage: layers.test.sh PLOTIX_EXE SOURCE_DIR (the executable is not used).
 src="$2/src"
-layers=(platform state screen canvas drawing files shell)
-rank() { for i in "${!layers[@]}"; do [ "${layers[$i]}" = "$1" ] && { echo "$i"; return; }; done; echo -1; }
+platform="device system console host"
+declare -A below=(
+  [device]=""
+  [system]="device"
+  [console]="device"
+  [host]="device system console"
+  [window]="host device system"
+)
+layers=(state screen canvas drawing files shell)
+for i in "${!layers[@]}"; do
+  below[${layers[$i]}]="$platform ${layers[*]:0:$i}"
+done
 status=0
+edges=$(mktemp)
+trap 'rm -f "$edges"' EXIT
 for file in "$src"/*/*.cpp "$src"/*/*.h; do
-  layer=$(basename "$(dirname "$file")")
-  own=$(rank "$layer")
-  if [ "$own" -lt 0 ]; then
-    echo "${file#$src/}: folder '$layer' is no layer"
+  folder=$(basename "$(dirname "$file")")
+  if [ -z "${below[$folder]+set}" ]; then
+    echo "${file#"$src"/}: folder '$folder' is no layer"
     status=1
     continue
   fi
+  module=${file#"$src"/}
+  module=${module%.*}
   while IFS= read -r header; do
     target=${header%%/*}
-    other=$(rank "$target")
-    if [ "$other" -lt 0 ] || [ "$other" -gt "$own" ]; then
-      echo "${file#$src/}: includes \"$header\", a higher layer than $layer"
-      status=1
-    fi
+    case " $folder ${below[$folder]} " in
+      *" $target "*) ;;
+      *)
+        echo "${file#"$src"/}: includes \"$header\", which is not below $folder"
+        status=1
+        ;;
+    esac
+    [ "${header%.h}" != "$module" ] && echo "$module ${header%.h}" >>"$edges"
   done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
 done
-[ $status -eq 0 ] && echo "every include runs downward"
+if ! loops=$(tsort "$edges" 2>&1 >/dev/null); then
+  echo "modules that include each other in a circle:"
+  echo "$loops" | sed -n 's/^tsort: \([a-z_]*\/[a-z_0-9]*\)$/  \1/p'
+  status=1
+fi
+[ $status -eq 0 ] && echo "every include runs downward, and no modules include each other in a circle"
 exit $status

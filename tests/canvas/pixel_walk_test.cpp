@@ -14,7 +14,7 @@
 
 #include "canvas/raster.h"
 #include "drawing/append.h"
-#include "platform/graphics.h"
+#include "device/graphics.h"
 #include "screen/cursor.h"
 #include "support/canvas.h"
 #include "support/harness.h"

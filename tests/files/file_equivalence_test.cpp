@@ -20,7 +20,7 @@
 #include "drawing/append.h"
 #include "files/files.h"
 #include "files/reader.h"
-#include "platform/host.h"
+#include "host/host.h"
 #include "state/heap.h"
 #include "state/program.h"
 #include "state/store.h"

@@ -11,7 +11,7 @@
 #include "drawing/append.h"
 #include "state/store.h"
 #include "files/files.h"
-#include "platform/host.h"
+#include "host/host.h"
 #include "state/program.h"
 
 namespace plotix {

@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "platform/calc_font.h"
+#include "device/calc_font.h"
 #include "drawing/append.h"
 #include "state/store.h"
 #include "support/test_program.h"
@@ -91,7 +91,7 @@ TEST(PictureBitmap, NotesReplaceTheirRectangleThenFiguresLight) {
   Program& p = t.p();
   // A full block note, then a note of blanks over part of it, then a line
   // across both: the second note's rectangle is cleared, the line stays.
-  const NoteData boxes{{10, 10}, 2, std::string(3, '\x7f')};  // three boxes, 18 x 8
+  const NoteData boxes{{10, 10}, 2, std::string(3, '\x01')};  // three boxes, 18 x 8
   AppendNote(p, boxes);
   AppendNote(p, {{16, 10}, 2, " "});
   AppendLine(p, {{10, 13}, {40, 13}});

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "screen/cursor.h"
-#include "platform/graphics.h"
+#include "device/graphics.h"
 #include "support/harness.h"
 
 namespace plotix {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "screen/cursor.h"
-#include "platform/graphics.h"
+#include "device/graphics.h"
 #include "screen/screen.h"
 #include "shell/main_loop.h"
 #include "shell/startup.h"

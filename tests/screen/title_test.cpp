@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "screen/cursor.h"
-#include "platform/host.h"
+#include "host/host.h"
 #include "screen/screen.h"
 #include "shell/main_loop.h"
 #include "support/harness.h"

@@ -101,5 +101,37 @@ TEST(HeapModel, RandomBookingsMatchAGranuleMap) {
   }
 }
 
+// Thousands of small bookings, as a full drawing makes them, released and
+// booked again in random order: the owner table grows and closes its gaps
+// without losing an owner, and the blocks stay those of the granule map.
+TEST(HeapModel, ManySmallBookingsKeepEveryOwner) {
+  std::mt19937 rng(1260);
+  constexpr int Owners = 5000;
+  static char owners[Owners];
+  Heap h;
+  GranuleHeap g;
+  for (int round = 0; round < 6; ++round) {
+    for (int k = 0; k < 3000; ++k) {
+      const int who = static_cast<int>(rng() % Owners);
+      if (rng() % 3 == 0) {
+        HeapRelease(h, &owners[who]);
+        g.Release(who);
+      } else {
+        const uint32_t bytes = 8 * (1 + rng() % 5);
+        ASSERT_EQ(HeapBook(h, &owners[who], bytes), g.Book(who, bytes)) << "round " << round;
+      }
+    }
+    ASSERT_EQ(h.freeBlocks, g.Runs()) << "round " << round;
+    const auto want = g.Bookings();
+    ASSERT_EQ(h.booked.size(), want.size());
+    for (int k = 0; k < Owners; ++k) {
+      auto it = h.booked.find(&owners[k]);
+      auto w = want.find(k);
+      ASSERT_EQ(it == h.booked.end(), w == want.end()) << "owner " << k << " in round " << round;
+      if (w != want.end()) ASSERT_EQ(it->second, w->second) << "owner " << k;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace plotix

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "state/heap.h"
-#include "platform/host.h"
+#include "host/host.h"
 #include "state/program.h"
 
 namespace plotix {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/graphics.h"
+#include "device/graphics.h"
 #include "screen/cursor.h"
 #include "state/program.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/graphics.h"
+#include "device/graphics.h"
 
 namespace plotix::test {
 

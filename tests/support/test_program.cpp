@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "platform/replay.h"
+#include "host/replay.h"
 #include "shell/startup.h"
 
 namespace plotix::test {

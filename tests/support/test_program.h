@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/host.h"
+#include "host/host.h"
 #include "state/program.h"
 
 namespace plotix::test {

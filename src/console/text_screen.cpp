@@ -1,0 +1,293 @@
+// The text screen: libvterm keeps the 80 x 25 grid of the child's terminal;
+// keys become the terminal's input sequences; the grid is drawn with the
+// 8 x 8 bitmap font in the colours of the PC's text mode.
+#include "console/text_screen.h"
+
+#include <vterm.h>
+
+#include <algorithm>
+
+#include "device/font8x8.h"
+#include "device/graphics.h"
+#include "device/pc_keys.h"
+
+namespace plotix {
+
+namespace {
+
+// The PC colour of each of the terminal's sixteen (ANSI order: red before blue).
+constexpr uint8_t kAnsiToPc[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+constexpr uint8_t DefaultForeground = 7;  // light grey
+constexpr uint8_t DefaultBackground = 0;  // black
+constexpr uint32_t ContinuationCell = 0xFFFFFFFFu;  // right half of a wide character
+
+VTermColor ColourOf(uint32_t rgb) {
+  VTermColor c;
+  vterm_color_rgb(&c, static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+                  static_cast<uint8_t>(rgb));
+  return c;
+}
+
+// The PC colour nearest to a cell's colour (the sixteen match exactly).
+uint8_t ColourNumberOf(const VTermScreen* screen, VTermColor c) {
+  vterm_screen_convert_color_to_rgb(screen, &c);
+  uint8_t best = 0;
+  long bestDistance = -1;
+  for (uint8_t i = 0; i < 16; ++i) {
+    const uint32_t p = kEgaPalette[i];
+    const long dr = c.rgb.red - static_cast<long>(p >> 16), dg = c.rgb.green - static_cast<long>((p >> 8) & 0xFF),
+               db = c.rgb.blue - static_cast<long>(p & 0xFF);
+    const long d = dr * dr + dg * dg + db * db;
+    if (bestDistance < 0 || d < bestDistance) {
+      best = i;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+TextScreen& Of(void* user) { return *static_cast<TextScreen*>(user); }
+
+int OnDamage(VTermRect, void* user) {
+  ++Of(user).generation;
+  return 1;
+}
+
+int OnMoveCursor(VTermPos, VTermPos, int, void* user) {
+  ++Of(user).generation;
+  return 1;
+}
+
+int OnTermProp(VTermProp prop, VTermValue* value, void* user) {
+  if (prop == VTERM_PROP_CURSORVISIBLE) {
+    Of(user).cursorVisible = value->boolean != 0;
+    ++Of(user).generation;
+  }
+  return 1;
+}
+
+void OnOutput(const char* bytes, std::size_t n, void* user) { PtyChildWrite(Of(user).child, bytes, n); }
+
+constexpr VTermScreenCallbacks kCallbacks = {
+    OnDamage, nullptr, OnMoveCursor, OnTermProp, nullptr, nullptr, nullptr, nullptr,
+};
+
+void SetUpColours(VTerm* vt) {
+  VTermState* state = vterm_obtain_state(vt);
+  const VTermColor fg = ColourOf(kEgaPalette[DefaultForeground]), bg = ColourOf(kEgaPalette[DefaultBackground]);
+  vterm_state_set_default_colors(state, &fg, &bg);
+  for (int i = 0; i < 16; ++i) {
+    const VTermColor c = ColourOf(kEgaPalette[kAnsiToPc[i]]);
+    vterm_state_set_palette_color(state, i, &c);
+  }
+  vterm_state_set_bold_highbright(state, 1);
+}
+
+VTermScreen* ScreenOf(const TextScreen& s) { return vterm_obtain_screen(s.vt); }
+
+void Feed(TextScreen& s, const std::string& bytes) {
+  if (bytes.empty()) return;
+  vterm_input_write(s.vt, bytes.data(), bytes.size());
+  vterm_screen_flush_damage(ScreenOf(s));
+}
+
+constexpr int ScanF11 = 133, ScanF12 = 134;  // the enhanced keyboard's
+
+VTermKey FunctionKey(int n) { return static_cast<VTermKey>(VTERM_KEY_FUNCTION_0 + n); }
+
+// The terminal key of a PC scan code; VTERM_KEY_NONE for the others.
+VTermKey KeyOfScan(int scan) {
+  switch (scan) {
+    case ScanUp: return VTERM_KEY_UP;
+    case ScanDown: return VTERM_KEY_DOWN;
+    case ScanRight: return VTERM_KEY_RIGHT;
+    case ScanLeft: return VTERM_KEY_LEFT;
+    case ScanHome: return VTERM_KEY_HOME;
+    case ScanEnd: return VTERM_KEY_END;
+    case ScanPgUp: return VTERM_KEY_PAGEUP;
+    case ScanPgDn: return VTERM_KEY_PAGEDOWN;
+    case ScanIns: return VTERM_KEY_INS;
+    case ScanDel: return VTERM_KEY_DEL;
+    case ScanF11: return FunctionKey(11);
+    case ScanF12: return FunctionKey(12);
+    default: break;
+  }
+  if (scan >= ScanF1 && scan <= ScanF10) return FunctionKey(scan - ScanF1 + 1);
+  return VTERM_KEY_NONE;
+}
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+VTermScreenCell CellAt(const TextScreen& s, int row, int col) {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(ScreenOf(s), VTermPos{row, col}, &cell);
+  return cell;
+}
+
+// The font's code for a cell's character: the printable ASCII characters as
+// they are, blank for an empty cell, a box (code 127) for everything else.
+unsigned char GlyphCode(uint32_t cp) {
+  if (cp == 0 || cp == ContinuationCell) return ' ';
+  return cp >= 32 && cp <= 126 ? static_cast<unsigned char>(cp) : 127;
+}
+
+void DrawCell(const TextScreen& s, const TextPlacement& at, int row, int col, bool cursor, int width,
+              int height, std::vector<uint8_t>& colours) {
+  const VTermScreenCell cell = CellAt(s, row, col);
+  uint8_t fg = ColourNumberOf(ScreenOf(s), cell.fg), bg = ColourNumberOf(ScreenOf(s), cell.bg);
+  if (cell.attrs.reverse) std::swap(fg, bg);
+  const uint8_t* glyph = BitmapGlyph(GlyphCode(cell.chars[0]));
+  const int scaleY = at.cellHeight / 8;
+  const int x0 = at.x + col * at.cellWidth, y0 = at.y + row * at.cellHeight;
+  const int cursorTop = at.cellHeight - scaleY;  // the bottom row of the glyph, as on the PC
+  for (int y = 0; y < at.cellHeight; ++y) {
+    const int py = y0 + y;
+    if (py < 0 || py >= height) continue;
+    uint8_t bits = glyph[y / scaleY];
+    if (cell.attrs.underline && y == at.cellHeight - 1) bits = 0xFF;
+    if (cursor && y >= cursorTop) bits = 0xFF;
+    uint8_t* line = colours.data() + static_cast<std::size_t>(py) * static_cast<std::size_t>(width);
+    for (int x = 0; x < at.cellWidth; ++x) {
+      const int px = x0 + x;
+      if (px < 0 || px >= width) continue;
+      line[px] = (bits & (0x80 >> x)) ? fg : bg;
+    }
+  }
+}
+
+}  // namespace
+
+TextScreen::TextScreen() {
+  vt = vterm_new(TextRows, TextColumns);
+  vterm_set_utf8(vt, 1);
+  vterm_output_set_callback(vt, OnOutput, this);
+  VTermScreen* screen = vterm_obtain_screen(vt);
+  vterm_screen_set_callbacks(screen, &kCallbacks, this);
+  vterm_screen_set_damage_merge(screen, VTERM_DAMAGE_SCROLL);
+  vterm_screen_enable_altscreen(screen, 1);
+  SetUpColours(vt);
+  vterm_screen_reset(screen, 1);
+}
+
+TextScreen::~TextScreen() {
+  PtyChildHangUp(child);
+  vterm_free(vt);
+}
+
+int TextScreenStart(TextScreen& s, const std::string& path, const std::vector<std::string>& args) {
+  return PtyChildStart(s.child, path, args, TextRows, TextColumns);
+}
+
+bool TextScreenPump(TextScreen& s, int waitMs) {
+  const uint64_t before = s.generation;
+  std::string out;
+  PtyChildRead(s.child, waitMs, out);
+  Feed(s, out);
+  return s.generation != before;
+}
+
+void TextScreenKey(TextScreen& s, const std::vector<int>& bytes) {
+  if (bytes.empty()) return;
+  const int b = bytes[0];
+  if (b == KeyExtended) {
+    const VTermKey key = bytes.size() > 1 ? KeyOfScan(bytes[1]) : VTERM_KEY_NONE;
+    if (key != VTERM_KEY_NONE) vterm_keyboard_key(s.vt, key, VTERM_MOD_NONE);
+    return;
+  }
+  switch (b) {
+    case KeyEnter: vterm_keyboard_key(s.vt, VTERM_KEY_ENTER, VTERM_MOD_NONE); return;
+    case KeyBackspace: vterm_keyboard_key(s.vt, VTERM_KEY_BACKSPACE, VTERM_MOD_NONE); return;
+    case KeyTab: vterm_keyboard_key(s.vt, VTERM_KEY_TAB, VTERM_MOD_NONE); return;
+    case KeyEscape: vterm_keyboard_key(s.vt, VTERM_KEY_ESCAPE, VTERM_MOD_NONE); return;
+    default: break;
+  }
+  if (b < 32 || b == KeyDelete) {  // control characters: Ctrl-C interrupts, Ctrl-D ends input
+    const char c = static_cast<char>(b);
+    PtyChildWrite(s.child, &c, 1);
+  } else if (b <= 255) {
+    vterm_keyboard_unichar(s.vt, static_cast<uint32_t>(b), VTERM_MOD_NONE);  // Latin-1 as UTF-8
+  }
+}
+
+void TextScreenWrite(TextScreen& s, const std::string& text) {
+  std::string bytes;
+  bytes.reserve(text.size() + 16);
+  for (char c : text) {
+    if (c == '\n') bytes += '\r';
+    bytes += c;
+  }
+  Feed(s, bytes);
+}
+
+bool TextScreenFinished(const TextScreen& s) { return !s.child.running; }
+
+int TextScreenStatus(const TextScreen& s) { return s.child.status; }
+
+void TextScreenHangUp(TextScreen& s) { PtyChildHangUp(s.child); }
+
+std::vector<std::string> TextScreenLines(const TextScreen& s) {
+  std::vector<std::string> lines(TextRows);
+  for (int row = 0; row < TextRows; ++row) {
+    std::string& line = lines[static_cast<std::size_t>(row)];
+    for (int col = 0; col < TextColumns; ++col) {
+      const VTermScreenCell cell = CellAt(s, row, col);
+      if (cell.chars[0] == ContinuationCell) continue;
+      if (cell.chars[0] == 0) {
+        line += ' ';
+        continue;
+      }
+      for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) AppendUtf8(line, cell.chars[i]);
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+  }
+  return lines;
+}
+
+void TextScreenCursor(const TextScreen& s, int& row, int& col, bool& visible) {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(s.vt), &pos);
+  row = pos.row;
+  col = pos.col;
+  visible = s.cursorVisible;
+}
+
+TextPlacement PlaceTextScreen(int width, int height) {
+  TextPlacement at;
+  at.cellHeight = height >= TextRows * 16 ? 16 : 8;
+  at.x = (width - TextColumns * at.cellWidth) / 2;
+  at.y = (height - TextRows * at.cellHeight) / 2;
+  return at;
+}
+
+uint32_t TextColourRgb(uint8_t colour) { return kEgaPalette[colour & 15]; }
+
+void RenderTextScreen(const TextScreen& s, int width, int height, std::vector<uint8_t>& colours) {
+  colours.assign(static_cast<std::size_t>(std::max(0, width)) * static_cast<std::size_t>(std::max(0, height)),
+                 DefaultBackground);
+  if (width <= 0 || height <= 0) return;
+  const TextPlacement at = PlaceTextScreen(width, height);
+  int cursorRow = 0, cursorCol = 0;
+  bool cursorVisible = false;
+  TextScreenCursor(s, cursorRow, cursorCol, cursorVisible);
+  for (int row = 0; row < TextRows; ++row)
+    for (int col = 0; col < TextColumns; ++col)
+      DrawCell(s, at, row, col, cursorVisible && row == cursorRow && col == cursorCol, width, height, colours);
+}
+
+}  // namespace plotix

@@ -1,0 +1,65 @@
+// The PC's text screen: an 80 x 25 terminal (libvterm) that shows a child
+// program's output or text the editor writes, takes PC keyboard bytes as the
+// child's input and is drawn with the 8 x 8 bitmap font.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/pty_child.h"
+
+struct VTerm;
+
+namespace plotix {
+
+constexpr int TextColumns = 80;
+constexpr int TextRows = 25;
+
+struct TextScreen {
+  VTerm* vt = nullptr;
+  PtyChild child;
+  uint64_t generation = 0;  // counts changes of the grid and the cursor
+  bool cursorVisible = true;  // the child may hide the cursor
+  TextScreen();
+  ~TextScreen();
+  TextScreen(const TextScreen&) = delete;
+  TextScreen& operator=(const TextScreen&) = delete;
+};
+
+// Start a child program on the screen's terminal (see PtyChildStart); 0 or
+// the system's error number for the failed start.
+int TextScreenStart(TextScreen& s, const std::string& path, const std::vector<std::string>& args);
+// Read the child's output into the grid, waiting up to waitMs for it; true
+// when the grid or the cursor changed.
+bool TextScreenPump(TextScreen& s, int waitMs);
+// A key as the PC keyboard delivers it (one byte, or 0 and a scan code),
+// written to the child as the terminal's input for that key.
+void TextScreenKey(TextScreen& s, const std::vector<int>& bytes);
+// Text shown as if the child had written it (LF starts a new line).
+void TextScreenWrite(TextScreen& s, const std::string& text);
+// Whether no child runs (it ended, or none was started), and how it ended:
+// its exit code, or 128 + the signal that ended it.
+bool TextScreenFinished(const TextScreen& s);
+int TextScreenStatus(const TextScreen& s);
+// End a child that still runs (as a closed terminal would).
+void TextScreenHangUp(TextScreen& s);
+
+// The rows as UTF-8 text without trailing blanks, and the cursor's cell.
+std::vector<std::string> TextScreenLines(const TextScreen& s);
+void TextScreenCursor(const TextScreen& s, int& row, int& col, bool& visible);
+
+// Where the grid lies in a picture of width x height pixels: cells of 8
+// pixels wide and 16 high (the font's rows doubled) when they fit, 8 x 8
+// otherwise, the grid centred.
+struct TextPlacement {
+  int x = 0, y = 0, cellWidth = 8, cellHeight = 16;
+};
+TextPlacement PlaceTextScreen(int width, int height);
+// Draw the grid and the cursor into `colours` (width x height pixels, resized
+// as needed), in the colour numbers of the PC's sixteen text colours (those
+// of the EGA palette; other colours come out as the nearest of them);
+// outside the grid black. TextColourRgb gives a colour number's 0xRRGGBB.
+void RenderTextScreen(const TextScreen& s, int width, int height, std::vector<uint8_t>& colours);
+uint32_t TextColourRgb(uint8_t colour);
+
+}  // namespace plotix

@@ -1,0 +1,177 @@
+// The host's text mode: while the program has left graphics mode the window
+// shows the text screen; a child program runs on it with the keyboard its
+// own; the last contents go to the trace; the window's title.
+#include <algorithm>
+#include <csignal>
+#include <ostream>
+
+#include "device/graphics.h"
+#include "host/host.h"
+#include "host/host_devices.h"
+#include "host/host_present.h"
+#include "device/pc_keys.h"
+#include "console/process.h"
+#include "host/replay.h"
+#include "system/signals.h"
+#include "console/text_screen.h"
+#include "host/window.h"
+
+namespace plotix {
+
+namespace {
+
+constexpr int ChildPollMs = 20;        // the wait for the child's output in one pass
+constexpr int64_t TextFrameMs = 16;    // at most about 60 presents a second
+constexpr int64_t QuietMs = 250;       // replay: a key goes to a child that has been silent this long
+constexpr int64_t EndOfInputMs = 500;  // replay: the end of file, again after this much silence
+constexpr int KeyCtrlD = 4;            // the terminal's end of file
+constexpr int64_t TitleMs = 250;       // the title changes at most four times a second
+
+TextScreen& Text(Host& h) {
+  if (!h.text) h.text = std::make_unique<TextScreen>();
+  return *h.text;
+}
+
+void PresentText(Host& h, bool now) {
+  if (!h.window || !h.text || h.text->generation == h.presentedTextGeneration) return;
+  const int64_t t = MonotonicMs();
+  if (!now && t - h.lastTextPresentMs < TextFrameMs) return;
+  WindowPresentText(*h.window, *h.text);
+  h.presentedTextGeneration = h.text->generation;
+  h.lastTextPresentMs = t;
+}
+
+// Keys typed on the window go to the child (with a replay script the window
+// gives only its close button); presses over the text screen would act on a
+// screen nobody sees, so they are dropped.
+void PassWindowKeys(Host& h) {
+  PumpDevices(h, 0);
+  h.presses[0] = h.presses[1] = 0;
+  auto& keys = h.devices.queuedKeys;
+  for (; !keys.empty(); keys.pop_front()) {
+    HostRecordKey(h, keys.front());
+    TextScreenKey(*h.text, keys.front());
+  }
+}
+
+// The script's events while the child runs. Keys reach the child a line at a
+// time: once it has been silent for a while, the keys up to the next Enter
+// (another key alone), so that a key meant for the editor after a short
+// transfer is not typed into it. Motion is counted by the driver; clicks are
+// dropped, as on the window.
+// When the script has run out, the input has ended: the child reads an end
+// of file (Ctrl-D, again each half second it stays silent), as it did from
+// /dev/null, and runs to its end.
+void PassScriptEvents(Host& h, int64_t& lastActivityMs) {
+  const int64_t now = MonotonicMs();
+  if (now - lastActivityMs < QuietMs) return;
+  Replay& r = *h.replay;
+  if (r.next >= r.events.size()) {
+    if (now - lastActivityMs < EndOfInputMs) return;
+    TextScreenKey(*h.text, {KeyCtrlD});
+    lastActivityMs = now;
+    return;
+  }
+  lastActivityMs = now;
+  h.replaySource.keyPollSinceTake = false;
+  for (bool more = true; more && r.next < r.events.size();) {
+    const ReplayEvent e = r.events[r.next++];
+    more = false;
+    switch (e.kind) {
+      case ReplayEvent::Key:
+        HostRecordKey(h, e.bytes);
+        TextScreenKey(*h.text, e.bytes);
+        more = e.bytes != std::vector<int>{KeyEnter} && r.next < r.events.size() &&
+               r.events[r.next].kind == ReplayEvent::Key && e.bytes.size() == 1 && e.bytes[0] >= 32;
+        break;
+      case ReplayEvent::Move:
+        if (!h.options.noMouse) {
+          h.motionX += e.dx;
+          h.motionY += e.dy;
+        }
+        break;
+      case ReplayEvent::Click:  // dropped, as on the window
+        break;
+    }
+  }
+}
+
+void EndChildOnSignal(Host& h) {
+  if (const int sig = PendingTerminationSignal()) {
+    TextScreenHangUp(*h.text);
+    throw Terminated(sig);
+  }
+}
+
+}  // namespace
+
+void HostHideDisplay(Host& h) {
+  h.text = std::make_unique<TextScreen>();
+  h.presentedTextGeneration = ~0ull;
+  PresentText(h, true);
+}
+
+void HostLeaveTextMode(Host& h) {
+  if (!h.text) return;
+  if (h.trace) {
+    const std::vector<std::string> lines = TextScreenLines(*h.text);
+    std::size_t used = lines.size();
+    while (used > 0 && lines[used - 1].empty()) --used;
+    for (std::size_t i = 0; i < used; ++i) *h.trace << "screen: " << lines[i] << '\n';
+    h.trace->flush();
+  }
+  h.text.reset();
+}
+
+void HostWriteText(Host& h, const std::string& line) {
+  TextScreenWrite(Text(h), line + "\n");
+  PresentText(h, true);
+}
+
+int HostRunChild(Host& h, const std::string& path, const std::vector<std::string>& args, int& status) {
+  TextScreen& s = Text(h);
+  IgnoreInterrupts ignore;  // a Ctrl-C meant for the child does not end the editor
+  if (const int err = TextScreenStart(s, path, args); err != 0) return err;
+  int64_t lastActivityMs = MonotonicMs();
+  while (!TextScreenFinished(s)) {
+    EndChildOnSignal(h);
+    if (TextScreenPump(s, ChildPollMs)) lastActivityMs = MonotonicMs();
+    if (h.window) PassWindowKeys(h);
+    if (h.replay) PassScriptEvents(h, lastActivityMs);
+    PresentText(h, false);
+  }
+  PresentText(h, true);
+  status = TextScreenStatus(s);
+  return 0;
+}
+
+void HostWaitForKey(Host& h, Graphics& g) {
+  Text(h);
+  PresentText(h, true);
+  if (!h.replay) h.devices.queuedKeys.clear();  // typed before the screen could be read
+  h.pendingKeys.clear();
+  if (HostReadKey(h, g) == KeyExtended) h.pendingKeys.clear();  // the scan code of an extended key
+  h.presses[0] = h.presses[1] = 0;  // clicks on the text screen do not act on the graphics
+}
+
+void HostSetTitle(Host& h, const std::string& title) {
+  h.title = title;
+  HostShowTitleWhenDue(h);
+}
+
+void HostShowTitleWhenDue(Host& h) {
+  if (!h.window || h.title == h.shownTitle) return;
+  const int64_t now = MonotonicMs();
+  if (now - h.lastTitleMs < TitleMs) return;
+  WindowSetTitle(*h.window, h.title);
+  h.shownTitle = h.title;
+  h.lastTitleMs = now;
+}
+
+int HostTitleWaitMs(const Host& h, int waitMs) {
+  if (!h.window || h.title == h.shownTitle) return waitMs;
+  const int left = static_cast<int>(std::max<int64_t>(1, TitleMs - (MonotonicMs() - h.lastTitleMs)));
+  return waitMs < 0 ? left : std::min(waitMs, left);
+}
+
+}  // namespace plotix

@@ -1,0 +1,68 @@
+// The real window, as the host sees it: the window module (sdl_window.cpp,
+// loaded by window_loader.cpp) shows the frame in the window's surface and
+// turns the desktop's events into device events.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "device/graphics_state.h"
+
+struct PlotixWindowModule;
+
+namespace plotix {
+
+struct TextScreen;
+
+// A rectangle of framebuffer pixels, corners included.
+struct FrameBox {
+  int x1 = 0, y1 = 0, x2 = -1, y2 = -1;  // empty while x2 < x1
+};
+
+// Copy these parts of a frame `width` pixels wide into another of its size.
+inline void CopyFrameBoxes(std::vector<uint8_t>& to, const std::vector<uint8_t>& from, int width,
+                           const std::vector<FrameBox>& boxes) {
+  for (const FrameBox& b : boxes)
+    for (int y = b.y1; y <= b.y2; ++y) {
+      const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + b.x1;
+      std::memcpy(&to[at], &from[at], static_cast<std::size_t>(b.x2 - b.x1 + 1));
+    }
+}
+
+struct DeviceEvent {
+  enum Kind { Key, Motion, Leave, Press, Close } kind = Key;
+  std::vector<int> bytes;  // Key: 1 byte, or 0 and a scan code
+  int x = 0, y = 0;        // Motion: the pointer over the window, in framebuffer pixels
+  int button = 0;          // Press: 0 left, 1 right
+};
+
+// The window module's window, and the frame its text screen is drawn in.
+struct Window {
+  const PlotixWindowModule* module = nullptr;
+  void* window = nullptr;  // the module's own
+  Graphics text;           // the text screen as a frame of the window's size, 16 colours
+  Window() = default;
+  ~Window();               // closes the module's window
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+};
+
+// Open a window showing a framebuffer of the graphics' size; null when no
+// real video driver can be started (no display).
+std::unique_ptr<Window> WindowOpen(const Graphics& g);
+// Show these parts of the framebuffer now (one update of the window for all).
+void WindowPresent(Window& w, const Graphics& g, const std::vector<FrameBox>& boxes);
+// Show the text screen now, drawn at the framebuffer's size (in the EGA
+// palette, as a framebuffer of a 16-colour mode).
+void WindowPresentText(Window& w, const TextScreen& s);
+void WindowSetTitle(Window& w, const std::string& title);
+// Collect the pending device events; when none is pending, wait up to waitMs
+// for the first one (waitMs < 0: until one comes). A terminating signal ends
+// the wait.
+void WindowPoll(Window& w, int waitMs, std::vector<DeviceEvent>& out);
+// Move the hidden pointer onto a framebuffer pixel, when it is over the window.
+void WindowWarpPointer(Window& w, int x, int y);
+
+}  // namespace plotix
