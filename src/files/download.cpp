@@ -15,6 +15,8 @@ namespace {
 
 constexpr uint32_t ChildMemory = 8192;
 constexpr std::size_t MaxCommandTail = 126;
+constexpr const char* NoDownloadHere = "No download from a browser";
+constexpr const char* NoShellHere = "No DOS shell in a browser";
 
 bool EnoughMemoryForChild(const Program& p) { return HeapLargestFree(p.heap) >= ChildMemory; }
 
@@ -50,7 +52,10 @@ std::string TransferCommandTail(const std::string& fileName) {
 
 void To48Command(Program& p) {
   BeginCommand(p, MenuAction::To48);
-  if (!EnoughMemoryForChild(p)) {
+  if (!HostRunsPrograms(p.host)) {
+    // The browser edition has no transfer program (docs/FIDELITY.md).
+    p.texts.MessageText = NoDownloadHere;
+  } else if (!EnoughMemoryForChild(p)) {
     p.texts.MessageText = "Not enough memory";
   } else {
     PromptInput(p, "Download File Name? ", p.FileName);
@@ -75,7 +80,9 @@ void To48Command(Program& p) {
 
 void ShellCommand(Program& p) {
   ResetMode(p);
-  if (!EnoughMemoryForChild(p)) {
+  if (!HostRunsPrograms(p.host)) {
+    p.texts.MessageText = NoShellHere;  // nor a DOS shell (docs/FIDELITY.md)
+  } else if (!EnoughMemoryForChild(p)) {
     p.texts.MessageText = "Not enough memory";
   } else {
     p.texts.CommandText = "Use exit to return from DOS";

@@ -9,6 +9,7 @@
 
 #include "device/graphics.h"
 #include "console/text_screen.h"
+#include "host/host.h"
 #include "host/window.h"
 #include "host/window_module.h"
 
@@ -58,6 +59,10 @@ const PlotixWindowModule* LoadWindowModule() {
 }
 
 }  // namespace
+
+bool HostRunsPrograms(const Host&) { return true; }
+
+void HostFileSaved(Host&, const std::string&) {}
 
 std::unique_ptr<Window> WindowOpen(const Graphics& g) {
   const PlotixWindowModule* module = LoadWindowModule();

@@ -216,7 +216,12 @@ int GrobMain(int argc, char** argv) {
   int code = 0;
   auto started = ReadDrawingFile(host, argv[2], code);
   if (!started) return code;
-  return SaveGrob(out, PictureBitmap(started->store));
+  if (int failed = SaveGrob(out, PictureBitmap(started->store)); failed != 0) return failed;
+  // The picture is what the editor shows; the drawing file itself may not
+  // run on the calculator.
+  if (const std::string refusal = CalculatorRefusal(started->store); !refusal.empty())
+    std::fprintf(stderr, "plotix: %s: %s\n", argv[2], refusal.c_str());
+  return 0;
 }
 
 }  // namespace plotix

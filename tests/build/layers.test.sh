@@ -2,7 +2,8 @@
 # Every file under src/ includes project headers only from its own folder or
 # the folders below it, as the CMake libraries link them:
 #   device; system and console over device; host over all three; the window
-#   module over host; then the portable layers state, screen, canvas,
+#   module over host; the page's host (web, the browser edition's, which
+#   stands in for console and the window module there) over host; then the portable layers state, screen, canvas,
 #   drawing, files, shell, each over the one before it and the platform.
 # And no two modules (a .h with its .cpp) include each other in a circle,
 # directly or through others.
@@ -15,6 +16,7 @@ declare -A below=(
   [console]="device"
   [host]="device system console"
   [window]="host device system"
+  [web]="host device system console"
 )
 layers=(state screen canvas drawing files shell)
 for i in "${!layers[@]}"; do
