@@ -4,8 +4,8 @@
 // its content) converted for the calculator's display.
 #include "shell/render.h"
 
-#include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -130,9 +130,11 @@ ImageOptionParse ParseImageOption(int argc, char** argv, int& i, ImageOptions& o
   }
   const std::string value = argv[++i];
   if (gamma) {
-    double g = 0;
-    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), g);
-    if (seen.gamma || ec != std::errc() || end != value.data() + value.size() || !(g >= 0.05 && g <= 20)) {
+    // strtod: not every standard library has from_chars for doubles (the
+    // program never changes LC_NUMERIC, so the point is ".").
+    char* end = nullptr;
+    const double g = value.empty() || value[0] == ' ' ? 0 : std::strtod(value.c_str(), &end);
+    if (seen.gamma || end != value.c_str() + value.size() || !(g >= 0.05 && g <= 20)) {
       error = "--gamma takes one number from 0.05 to 20";
       return ImageOptionParse::Wrong;
     }
