@@ -14,6 +14,8 @@
 #include "state/heap.h"
 #include "state/store.h"
 #include "files/files.h"
+#include "console/terminal_guard.h"
+#include "console/text_screen.h"
 #include "files/image_grob.h"
 #include "system/image_read.h"
 #include "device/graphics.h"
@@ -274,6 +276,43 @@ std::string CheckReplayInput(const std::string& bytes) {
         a.count != b.count)
       return "event " + std::to_string(i) + " written as \"" + FormatReplayEvent(a) + "\" reads back differently";
   }
+  return "";
+}
+
+// The most a cell's characters take in UTF-8 (six characters of four bytes).
+constexpr std::size_t CellBytes = 24;
+
+std::string CheckTextScreenInput(const std::string& bytes) {
+  // The guard's output for the whole, and for the bytes in pieces of sizes
+  // the input itself gives (1 to 16 bytes).
+  TerminalGuard whole, cut;
+  std::string once, pieces;
+  GuardTerminalInput(whole, bytes.data(), bytes.size(), once);
+  const unsigned char seed = bytes.empty() ? 0 : static_cast<unsigned char>(bytes[0]);
+  for (std::size_t i = 0, k = 0; i < bytes.size(); ++k) {
+    const std::size_t n = std::min<std::size_t>(bytes.size() - i, 1 + (seed + k * 7) % 16);
+    GuardTerminalInput(cut, bytes.data() + i, n, pieces);
+    i += n;
+  }
+  if (once != pieces) return "the guard's output depends on how the bytes are cut";
+  if (!IsGuardedTerminalText(once)) return "the guard handed on a sequence outside its language";
+  if (once.size() > bytes.size() * 8 + 16) return "the guard's output grew beyond its bound";
+  TextScreen screen;
+  TextScreenFeed(screen, bytes);
+  const std::vector<std::string> lines = TextScreenLines(screen);
+  if (lines.size() != static_cast<std::size_t>(TextRows)) return "the grid has not 25 rows";
+  for (const std::string& line : lines)
+    if (line.size() > static_cast<std::size_t>(TextColumns) * CellBytes) return "a row holds more than 80 cells";
+  int row = -1, col = -1;
+  bool visible = false;
+  TextScreenCursor(screen, row, col, visible);
+  if (row < 0 || row >= TextRows || col < 0 || col > TextColumns) return "the cursor left the grid";
+  // The drawing of the grid costs most of a check: one input in eight.
+  if (bytes.size() % 8 != 0) return "";
+  std::vector<uint8_t> picture;
+  RenderTextScreen(screen, TextColumns * 8, TextRows * 8, picture);
+  for (uint8_t colour : picture)
+    if (colour > 15) return "a text cell drawn outside the sixteen colours";
   return "";
 }
 

@@ -32,6 +32,10 @@ std::string CheckSettingsInput(const std::string& bytes);
 // ParseReplay on bytes; a script that parses is written back event by
 // event and parses again into the same events.
 std::string CheckReplayInput(const std::string& bytes);
+// A child's output on the text screen, whole and cut into pieces: the guard
+// hands on only its safe language, the same however the bytes are cut, and
+// the grid reads back within its 80 x 25 cells with the cursor on it.
+std::string CheckTextScreenInput(const std::string& bytes);
 
 // ReadImage on bytes (at most a megapixel): an image read whole hands every
 // pixel over once, within its size, then converts; a refusal gives a reason.

@@ -17,6 +17,7 @@ std::string RunCheck(const std::string& target, const std::string& bytes) {
   if (target == "drawing") return CheckDrawingInput(QuietProgram(), bytes);
   if (target == "reader") return CheckReaderInput(QuietProgram(), bytes);
   if (target == "settings") return CheckSettingsInput(bytes);
+  if (target == "text_screen") return CheckTextScreenInput(bytes);
   if (target == "image") return CheckImageInput(bytes);
   return CheckReplayInput(bytes);
 }
@@ -24,7 +25,7 @@ std::string RunCheck(const std::string& target, const std::string& bytes) {
 TEST(FuzzInputs, KeptInputsPassTheirTargetsChecks) {
   int seen = 0;
   for (const char* kind : {"corpus", "regressions"})
-    for (const char* target : {"drawing", "reader", "settings", "replay", "image"}) {
+    for (const char* target : {"drawing", "reader", "settings", "replay", "text_screen", "image"}) {
       const fs::path dir = fs::path(PLOTIX_SOURCE_DIR) / "fuzz" / kind / target;
       if (!fs::is_directory(dir)) continue;
       for (const auto& entry : fs::directory_iterator(dir)) {
