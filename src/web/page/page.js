@@ -5,6 +5,9 @@
 "use strict";
 
 const PlotixPage = (() => {
+  // The editor's code is fetched and compiled while the rest of the page
+  // loads.
+  const compiled = WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetch("plotix.wasm")) : null;
   const Folder = "/files";
   const RecordBytes = 112; // the layout of DomRecord in canvas_window.cpp
   const Kind = { key: 1, move: 2, press: 3, leave: 4, resize: 5 };
@@ -237,6 +240,10 @@ const PlotixPage = (() => {
   async function start() {
     module = await PlotixModule({
       plotixPage: page,
+      instantiateWasm: compiled ? (imports, receive) => {
+        compiled.then((m) => WebAssembly.instantiate(m, imports).then((instance) => receive(instance, m)));
+        return {};
+      } : undefined,
       preRun: [(m) => {
         m.FS.mkdir(Folder);
         m.FS.mount(m.FS.filesystems.IDBFS, {}, Folder);
