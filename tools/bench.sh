@@ -13,7 +13,9 @@
 # then the window's table (bench/window.sh): idle CPU and wakeups, CPU per
 # frame, with a key held and under pointer motion, key-to-pixel latency,
 # memory and the first frame, beside a minimal surface-updating SDL2 window,
-# at two screen sizes.
+# at two screen sizes; then the browser edition's table (bench/web.sh):
+# site size, load to first frame, key latency, CPU per frame and idle timers
+# in headless Chromium, beside a floor page and the PC window of this run.
 # Usage: tools/bench.sh [BUILD_DIR]   (default build-bench)
 # IMAGEMAGICK=/path/to/convert picks the ImageMagick program by hand.
 set -u
@@ -152,3 +154,5 @@ command -v hyperfine >/dev/null || echo "(no hyperfine: --render timed as a mean
 
 echo "measuring the windows under Xvfb (about 2 minutes) ..." >&2
 bash "$source_dir/bench/window.sh" "$build" || echo "(no window figures: bench/window.sh needs Xvfb)"
+echo "measuring the browser edition in headless Chromium (about 1 minute) ..." >&2
+bash "$source_dir/bench/web.sh" "$build" || echo "(no browser figures: bench/web.sh needs the page, Chromium and Xvfb)"
