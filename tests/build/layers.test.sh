@@ -14,7 +14,7 @@ declare -A below=(
   [system]="device"
   [console]="device"
   [host]="device system console"
-  [window]="host device system"
+  [window]="host"
 )
 layers=(state screen canvas drawing files shell)
 for i in "${!layers[@]}"; do
