@@ -2,8 +2,8 @@
 // the bounds that tell the walks which steps cannot reach what is shown.
 #include "canvas/pixel_walk.h"
 
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace plotix {
@@ -44,8 +44,13 @@ Straight StraightFrom(double v, double s) {
     return run;
   }
   if (!std::isfinite(r) || !(std::fabs(v) >= 0x1p-960)) return run;
-  // |v| in [binade, 2 * binade): the power of two from v's exponent bits.
-  const double binade = std::bit_cast<double>(std::bit_cast<uint64_t>(v) & 0x7ff0000000000000u);
+  // |v| in [binade, 2 * binade): the power of two from v's exponent bits
+  // (copied bit for bit: not every standard library has std::bit_cast).
+  uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  bits &= 0x7ff0000000000000u;
+  double binade = 0;
+  std::memcpy(&binade, &bits, sizeof binade);
   const double unit = binade * 0x1p-52;
   const double low = binade + unit, high = 2 * binade - unit;
   if ((r < 0) != (v < 0) || !(std::fabs(r) >= low && std::fabs(r) <= high)) return run;

@@ -16,7 +16,13 @@ namespace plotix {
 // v / 2 rounded down.
 static long FloorHalf(long v) { return v >= 0 ? v / 2 : -((1 - v) / 2); }
 
+static bool OnCanvas(int x, int y) { return x >= 0 && x <= LastColumn && y >= 0 && y <= LastRow; }
+
+// The calculator view shows the calculator's display: what lies off the
+// Canvas is left out, as the GROB leaves it out, where the editor's own view
+// puts it wherever ToScreen's 16-bit wrap takes it.
 static void PutPixelImage(Program& p, CalcPoint c, int mode) {
+  if (p.flags.calculatorView && !OnCanvas(c.x, c.y)) return;
   ScreenPoint s = ToScreen(p, c);
   PutImage(p.gfx, s.x, s.y, p.images.PixelImage, mode);
 }
@@ -62,18 +68,24 @@ void DrawLine(Program& p, const LineData& line, bool erase) {
   const Image& block = p.images.PixelImage;
   const ScreenPoint o = p.layout.CanvasOrigin;
   PixelWindow shown;
-  shown.x = ShownCoordinates(o.x, block.width, g.view.x1, g.width);
-  shown.y = ShownCoordinates(o.y, block.height, g.view.y1, g.height);
+  if (p.flags.calculatorView) {
+    shown.x = {1, {0}, {LastColumn}};
+    shown.y = {1, {0}, {LastRow}};
+  } else {
+    shown.x = ShownCoordinates(o.x, block.width, g.view.x1, g.width);
+    shown.y = ShownCoordinates(o.y, block.height, g.view.y1, g.height);
+  }
   PutFigure(p, erase, [&](auto plot) { ForEachLinePixel(line.P1, line.P2, shown, plot); });
 }
 
 void DrawArc(Program& p, const ArcData& arc, bool erase) {
+  const bool clip = p.flags.calculatorView;
   PutFigure(p, erase, [&](auto plot) {
-    ForEachArcPixel(arc.Centre, arc.Radius, arc.StartAngle, arc.EndAngle, plot);
+    ForEachArcPixel(arc.Centre, arc.Radius, arc.StartAngle, arc.EndAngle, [&](CalcPoint c) {
+      if (!clip || OnCanvas(c.x, c.y)) plot(c);
+    });
   });
 }
-
-static bool OnCanvas(int x, int y) { return x >= 0 && x <= LastColumn && y >= 0 && y <= LastRow; }
 
 // The calculator view: the note's graphics object as ->GROB makes it, its
 // top-left corner at the note's position, each lit pixel a pixel block put

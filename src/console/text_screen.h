@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/pty_child.h"
+#include "console/terminal_guard.h"
 
 struct VTerm;
 
@@ -17,6 +18,7 @@ constexpr int TextRows = 25;
 
 struct TextScreen {
   VTerm* vt = nullptr;
+  TerminalGuard guard;  // what reaches the terminal library
   PtyChild child;
   uint64_t generation = 0;  // counts changes of the grid and the cursor
   bool cursorVisible = true;  // the child may hide the cursor
@@ -35,6 +37,8 @@ bool TextScreenPump(TextScreen& s, int waitMs);
 // A key as the PC keyboard delivers it (one byte, or 0 and a scan code),
 // written to the child as the terminal's input for that key.
 void TextScreenKey(TextScreen& s, const std::vector<int>& bytes);
+// A child's output as it came (what TextScreenPump reads), through the guard.
+void TextScreenFeed(TextScreen& s, const std::string& bytes);
 // Text shown as if the child had written it (LF starts a new line).
 void TextScreenWrite(TextScreen& s, const std::string& text);
 // Whether no child runs (it ended, or none was started), and how it ended:

@@ -15,6 +15,8 @@ namespace {
 
 constexpr uint32_t ChildMemory = 8192;
 constexpr std::size_t MaxCommandTail = 126;
+constexpr const char* NoDownloadHere = "No download from a browser";
+constexpr const char* NoShellHere = "No DOS shell in a browser";
 
 bool EnoughMemoryForChild(const Program& p) { return HeapLargestFree(p.heap) >= ChildMemory; }
 
@@ -50,10 +52,13 @@ std::string TransferCommandTail(const std::string& fileName) {
 
 void To48Command(Program& p) {
   BeginCommand(p, MenuAction::To48);
-  if (!EnoughMemoryForChild(p)) {
+  if (!HostRunsPrograms(p.host)) {
+    // The browser edition has no transfer program (docs/FIDELITY.md).
+    p.texts.MessageText = NoDownloadHere;
+  } else if (!EnoughMemoryForChild(p)) {
     p.texts.MessageText = "Not enough memory";
   } else {
-    PromptInput(p, "Download File Name? ", p.FileName);
+    PromptFileName(p, "Download File Name? ", p.FileName);
     if (p.FileName.empty() || !OpenForReading(p.FileName)) {
       p.texts.MessageText = "File not found - save first";
     } else {
@@ -75,7 +80,9 @@ void To48Command(Program& p) {
 
 void ShellCommand(Program& p) {
   ResetMode(p);
-  if (!EnoughMemoryForChild(p)) {
+  if (!HostRunsPrograms(p.host)) {
+    p.texts.MessageText = NoShellHere;  // nor a DOS shell (docs/FIDELITY.md)
+  } else if (!EnoughMemoryForChild(p)) {
     p.texts.MessageText = "Not enough memory";
   } else {
     p.texts.CommandText = "Use exit to return from DOS";

@@ -12,9 +12,21 @@ namespace plotix {
 std::string DrawingFileText(Program& p);
 void SaveCommand(Program& p);
 
+// What the reader took out of the notes it read: after the calculator's
+// transfer decoding, the characters the Note prompt refuses.
+struct NoteDrops {
+  int notes = 0;        // notes that lost characters
+  std::string first;    // the first such note's text, as kept
+  std::string dropped;  // the characters dropped, each once, in the order first seen
+};
 // Read a drawing file into the lists (already cleared), as GetCommand does:
-// appends every object read, with MemoryOk before each.
-void ReadDrawing(Program& p, std::istream& in);
+// appends every object read, with MemoryOk before each. A note's text is
+// read as the calculator imports it (DecodeCalcTransfer), without the
+// characters the Note prompt refuses.
+NoteDrops ReadDrawing(Program& p, std::istream& in);
+// The message naming the first note that lost characters, and what it lost;
+// empty when none did.
+std::string NoteDropMessage(const NoteDrops& drops);
 void GetCommand(Program& p);
 
 // "take plotix.ini, send " and the name, cut to the 126 characters of a

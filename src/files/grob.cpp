@@ -28,6 +28,34 @@ void ReplaceWithNote(GrobBitmap& b, const NoteData& note) {
   ForEachCalcNotePixel(note.Pos.x, note.Pos.y, note.Size, note.Text, [&](int x, int y) { b.Set(x, y, true); });
 }
 
+namespace {
+
+std::string Pair(CalcPoint c) { return "{ #" + std::to_string(c.x) + " #" + std::to_string(c.y) + " }"; }
+bool Signed(CalcPoint c) { return c.x < 0 || c.y < 0; }
+
+}  // namespace
+
+std::string CalculatorRefusal(const Store& s) {
+  std::string object;
+  for (NoteNode* n = s.NoteList; n && n->Next && object.empty(); n = n->Next)
+    if (Signed(n->Data.Pos)) object = "the note at " + Pair(n->Data.Pos);
+  for (LineNode* n = s.LineList; n && n->Next && object.empty(); n = n->Next)
+    if (Signed(n->Data.P1) || Signed(n->Data.P2)) object = "the line " + Pair(n->Data.P1) + Pair(n->Data.P2);
+  for (DotNode* n = s.DotList; n && n->Next && object.empty(); n = n->Next)
+    if (Signed(n->Data.Pos)) object = "the dot " + Pair(n->Data.Pos);
+  for (ArcNode* n = s.ArcList; n && n->Next && object.empty(); n = n->Next)
+    if (Signed(n->Data.Centre) || n->Data.Radius < 0)
+      object = "the arc " + Pair(n->Data.Centre) + " #" + std::to_string(n->Data.Radius);
+  if (!object.empty())
+    return "the calculator cannot read this drawing's program: " + object +
+           " has a negative number, and a binary integer with a sign is Invalid Syntax";
+  for (NoteNode* n = s.NoteList; n && n->Next; n = n->Next)
+    if (CalcFontFor(n->Data.Size) == 0)
+      return "the calculator's program stops at the note at " + Pair(n->Data.Pos) + ": \\->GROB takes no size " +
+             std::to_string(n->Data.Size);
+  return {};
+}
+
 GrobBitmap PictureBitmap(const Store& s) {
   GrobBitmap b;
   auto light = [&](CalcPoint c) { b.Set(c.x, c.y, true); };

@@ -34,6 +34,14 @@ GrobBitmap PictureBitmap(const Store& s);
 // and unlit pixels alike, clipped to the display.
 void ReplaceWithNote(GrobBitmap& b, const NoteData& note);
 
+// The first object of the drawing's program that the calculator refuses,
+// described in a line of text: a coordinate or radius below 0, written with
+// a sign after its "#", is Invalid Syntax, so the whole program does not
+// parse (the first such object in the file's order: notes, lines, dots,
+// arcs); else a note whose size ->GROB does not take, where the program
+// stops. Empty when the calculator runs the program to its end.
+std::string CalculatorRefusal(const Store& s);
+
 // The HP 48 text file of one graphics object: "%%HP: T(3)A(D)F(.);", then
 // "GROB 131 64 " and the 64 rows as one word of hexadecimal digits (the
 // first digit the leftmost four pixels, its lowest bit the leftmost pixel),

@@ -1,10 +1,12 @@
 // Loading a drawing file: each line's kind is decided by a keyword, and the
 // numbers and text are pulled out of the line by scanning for markers.
 #include "canvas/raster.h"
+#include "drawing/add.h"
 #include "drawing/append.h"
 #include "state/store.h"
 #include "files/files.h"
 #include "files/reader.h"
+#include "device/calc_chars.h"
 #include "system/files_io.h"
 #include "screen/screen.h"
 
@@ -43,7 +45,25 @@ bool ReadDotObject(Program& p, std::string_view line, bool& refused) {
   return true;
 }
 
-bool ReadNoteObject(Program& p, std::string_view line, bool& refused) {
+// The text the calculator makes of a quoted text in the file (its transfer
+// decodes the backslash sequences), less what the Note prompt refuses: so
+// the editor shows what the calculator shows, and a re-save holds nothing
+// that the calculator's decoding could change again.
+void ReadNoteText(std::string_view quoted, std::string& text, NoteDrops& drops) {
+  text.clear();
+  bool lost = false;
+  for (char c : DecodeCalcTransfer(quoted)) {
+    if (NoteCharAllowed(static_cast<unsigned char>(c))) {
+      text += c;
+      continue;
+    }
+    lost = true;
+    if (drops.dropped.find(c) == std::string::npos) drops.dropped += c;
+  }
+  if (lost && drops.notes++ == 0) drops.first = text;
+}
+
+bool ReadNoteObject(Program& p, std::string_view line, bool& refused, NoteDrops& drops) {
   std::size_t pos = 0;
   int16_t x = 0, y = 0, size = 0;
   std::string_view text;
@@ -53,7 +73,7 @@ bool ReadNoteObject(Program& p, std::string_view line, bool& refused) {
   NoteData& n = p.store.CurNote->Data;
   n.Pos = {x, y};
   n.Size = size;
-  n.Text.assign(text);
+  ReadNoteText(text, n.Text, drops);
   AppendRead(p, p.store.CurNote, refused);
   return true;
 }
@@ -74,7 +94,7 @@ bool ReadArcObject(Program& p, std::string_view line, bool& refused) {
 
 // Objects outside the drawable area are kept as read (docs/FIDELITY.md,
 // "outside objects").
-void ReadDrawing(Program& p, std::istream& in) {
+NoteDrops ReadDrawing(Program& p, std::istream& in) {
   Store& s = p.store;
   s.CurLine = FindSentinel(s.LineList);
   s.CurDot = FindSentinel(s.DotList);
@@ -83,6 +103,7 @@ void ReadDrawing(Program& p, std::istream& in) {
   LineReader reader(in.rdbuf());
   std::string_view line;
   bool refused = false;
+  NoteDrops drops;
   while (ReadFileLine(reader, line)) {
     // Nothing is freed while reading: once the heap refused an object it
     // refuses every later one, and "Memory FULL !!" already shows. The
@@ -92,16 +113,31 @@ void ReadDrawing(Program& p, std::istream& in) {
     switch (FindKeyword(line)) {
       case LineKind::Line: ReadLineObject(p, line, refused); break;
       case LineKind::Dot: ReadDotObject(p, line, refused); break;
-      case LineKind::Note: ReadNoteObject(p, line, refused); break;
+      case LineKind::Note: ReadNoteObject(p, line, refused, drops); break;
       case LineKind::Arc: ReadArcObject(p, line, refused); break;
       case LineKind::None: break;
     }
   }
+  return drops;
+}
+
+std::string NoteDropMessage(const NoteDrops& drops) {
+  if (drops.notes == 0) return {};
+  std::string lost;
+  for (char c : drops.dropped) {
+    if (!lost.empty()) lost += ' ';
+    // The control characters by their keys: NUL, LF, CR, Ctrl-Z.
+    if (static_cast<unsigned char>(c) < 32) lost += {'^', static_cast<char>(c + '@')};
+    else lost += c;
+  }
+  std::string more;
+  if (drops.notes > 1) more = " And " + std::to_string(drops.notes - 1) + " More";
+  return "Note " + drops.first + more + " Lost " + lost;
 }
 
 void GetCommand(Program& p) {
   BeginCommand(p, MenuAction::Get);
-  PromptInput(p, "Get File Name? ", p.FileName);
+  PromptFileName(p, "Get File Name? ", p.FileName);
   std::string answer;
   auto in = p.FileName.empty() ? nullptr : OpenForReading(p.FileName);
   if (!in) {
@@ -118,10 +154,13 @@ void GetCommand(Program& p) {
       ClearDrawing(p);
       // Nothing to undo (docs/FIDELITY.md, "no undo of Erase and Get").
       p.LastCommand = 0;
-      ReadDrawing(p, *in);
+      const NoteDrops drops = ReadDrawing(p, *in);
       RedrawAll(p);
       in.reset();
-      if (MemoryOk(p)) SetMessage(p, "File " + p.FileName + " loaded.");
+      if (MemoryOk(p)) {
+        SetMessage(p, "File " + p.FileName + " loaded.");
+        if (drops.notes > 0) SetMessage(p, NoteDropMessage(drops));
+      }
     }
   }
   EndCommand(p, MenuAction::Get);

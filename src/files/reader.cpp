@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "device/pc_keys.h"
 #include "state/store.h"
@@ -18,7 +22,18 @@ namespace {
 
 bool EndsLine(char c) { return c == '\r' || c == '\n' || c == KeyCtrlZ; }
 
+// Eight bytes at a time: whether any byte of w is c (exact as a yes or no).
+constexpr uint64_t EveryByte = 0x0101010101010101ull;
+bool HasByte(uint64_t w, unsigned char c) {
+  const uint64_t v = w ^ (EveryByte * c);
+  return ((v - EveryByte) & ~v & (EveryByte << 7)) != 0;
+}
+
 const char* FindLineEnd(const char* from, const char* to) {
+  for (uint64_t w; to - from >= 8; from += 8) {
+    std::memcpy(&w, from, 8);
+    if (HasByte(w, '\r') || HasByte(w, '\n') || HasByte(w, KeyCtrlZ)) break;
+  }
   while (from < to && !EndsLine(*from)) ++from;
   return from;
 }
@@ -95,8 +110,10 @@ bool TakeLineEnd(LineReader& r, bool any) {
 
 }  // namespace
 
+// The block is left unzeroed (what make_unique_for_overwrite gives, which
+// not every standard library has).
 LineReader::LineReader(std::streambuf* b, std::size_t size)
-    : buf(b), block(std::make_unique_for_overwrite<char[]>(size ? size : 1)), blockSize(size ? size : 1) {}
+    : buf(b), block(new char[size ? size : 1]), blockSize(size ? size : 1) {}
 
 bool ReadFileLine(LineReader& r, std::string_view& line) {
   line = {};
@@ -201,6 +218,29 @@ bool ParseInt16(std::string_view text, int16_t& value) {
   return true;
 }
 
+namespace {
+
+// A checked decimal as the nearest double; false when it is out of range (a
+// magnitude beyond the largest double, or a non-zero value that rounds to
+// zero). Where the standard library has no from_chars for double, strtod in
+// the C locale gives the same correctly rounded value.
+bool ToDouble(std::string_view text, double& v) {
+#if defined(__cpp_lib_to_chars)
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  return ec == std::errc() && end == text.data() + text.size();
+#else
+  const std::string copy(text);
+  char* end = nullptr;
+  errno = 0;
+  const double r = std::strtod(copy.c_str(), &end);
+  if (end != copy.c_str() + copy.size() || std::isinf(r) || (r == 0 && errno == ERANGE)) return false;
+  v = r;
+  return true;
+#endif
+}
+
+}  // namespace
+
 bool ParseDecimal(std::string_view text, double& value) {
   // Sign, digits with an optional point and fraction, optional exponent;
   // nothing else (no hexadecimal, no infinities).
@@ -225,8 +265,7 @@ bool ParseDecimal(std::string_view text, double& value) {
   }
   if (i != n) return false;
   double v = 0.0;
-  auto [end, ec] = std::from_chars(text.data() + start, text.data() + n, v);
-  if (ec != std::errc() || end != text.data() + n) return false;
+  if (!ToDouble(text.substr(start), v)) return false;
   value = v;
   return true;
 }

@@ -8,6 +8,7 @@
 
 #include "state/store.h"
 #include "files/files.h"
+#include "host/host.h"
 #include "system/files_io.h"
 #include "screen/screen.h"
 
@@ -61,8 +62,14 @@ struct TextWriter {
   void PutAngle(double a) {
     const std::size_t room = AngleBound(a);
     if (std::isfinite(a)) {
+#if defined(__cpp_lib_to_chars)
       used = static_cast<std::size_t>(
           std::to_chars(At(), At() + room, a, std::chars_format::fixed, 4).ptr - out.data());
+#else
+      // A standard library without to_chars for double: printf's fixed
+      // notation is correctly rounded too (the same digits).
+      used += static_cast<std::size_t>(std::snprintf(At(), room, "%.4f", a));
+#endif
     } else {
       used += static_cast<std::size_t>(std::snprintf(At(), room, "%5.4f", a));
     }
@@ -125,7 +132,7 @@ std::string DrawingFileText(Program& p) {
 
 void SaveCommand(Program& p) {
   BeginCommand(p, MenuAction::Save);
-  PromptInput(p, "Save File Name? ", p.FileName);
+  PromptFileName(p, "Save File Name? ", p.FileName);
   p.texts.MessageText.clear();
   if (!p.FileName.empty()) {
     SaveFile file;
@@ -136,6 +143,7 @@ void SaveCommand(Program& p) {
       SaveFileWrite(file, DrawingFileText(p));
       bool ok = SaveFileClose(file);
       p.texts.MessageText = ok ? "Save Complete" : "Write Error!";
+      if (ok) HostFileSaved(p.host, p.FileName);
     }
   }
   ShowMessage(p);

@@ -39,6 +39,12 @@ void HostWriteText(Host& h, const std::string& line);
 // the system's error number for a failed start. A terminating signal hangs
 // the child up and ends the editor (Terminated).
 int HostRunChild(Host& h, const std::string& path, const std::vector<std::string>& args, int& status);
+// Whether child programs (the DOS shell, the download) can run at all: not
+// in the browser edition, which has no program to run.
+bool HostRunsPrograms(const Host& h);
+// A drawing file was written by Save: the browser edition keeps its folder
+// and hands the file to the browser as a download; the PC edition does nothing.
+void HostFileSaved(Host& h, const std::string& path);
 // Keep the text screen up until a key is pressed (the key is taken).
 void HostWaitForKey(Host& h, Graphics& g);
 // The window's title; shown at most four times a second, a change held back

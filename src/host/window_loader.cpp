@@ -10,6 +10,7 @@
 
 #include "device/graphics.h"
 #include "console/text_screen.h"
+#include "host/host.h"
 #include "host/window.h"
 #include "system/signals.h"
 
@@ -74,6 +75,10 @@ void Show(Window& w, const Graphics& g, const std::vector<FrameBox>& boxes) {
 }
 
 }  // namespace
+
+bool HostRunsPrograms(const Host&) { return true; }
+
+void HostFileSaved(Host&, const std::string&) {}
 
 std::unique_ptr<Window> WindowOpen(const Graphics& g) {
   const PlotixWindowApi* api = LoadWindowModule();

@@ -116,6 +116,10 @@ int GrobMain(int argc, char** argv) {
   if (!SaveFileOpen(f, out)) return Fail(ExitFailed, "cannot write " + out);
   SaveFileWrite(f, GrobFileText(PictureBitmap(started->store)));
   if (!SaveFileClose(f)) return Fail(ExitFailed, "cannot write " + out);
+  // The picture is what the editor shows; the drawing file itself may not
+  // run on the calculator.
+  if (const std::string refusal = CalculatorRefusal(started->store); !refusal.empty())
+    std::fprintf(stderr, "plotix: %s: %s\n", argv[2], refusal.c_str());
   return 0;
 }
 

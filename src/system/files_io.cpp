@@ -164,13 +164,16 @@ Outcome ReplaceThroughTemp(const SaveFile& f, const struct stat& old) {
   if (KeepWhatTheUserHas(f.fd, fd, old)) {
     const bool written = WriteAll(fd, f.bytes) && fsync(fd) == 0;
     const int error = errno;
-    if (close(fd) == 0 && written) {
+    const bool closed = close(fd) == 0;
+    if (written && closed) {
       if (rename(temp.c_str(), f.target.c_str()) == 0) {
         SyncDirectory(f.target);
         return Outcome::Saved;
       }
-    } else if (!written && error != ENOSPC && error != EDQUOT) {
-      result = Outcome::Failed;  // in place would fail as well (a size limit, an I/O error)
+    } else if (written || (error != ENOSPC && error != EDQUOT)) {
+      // In place would fail as well (a size limit, an I/O error), or could
+      // only risk the old file for a copy that is whole but would not close.
+      result = Outcome::Failed;
     }
   } else {
     close(fd);
@@ -179,10 +182,22 @@ Outcome ReplaceThroughTemp(const SaveFile& f, const struct stat& old) {
   return result;
 }
 
+// A file grown beyond its old length by a failed write in place is cut back
+// to it (never lengthened: no padding); errno is kept.
+void CutBack(int fd, off_t oldSize) {
+  const int error = errno;
+  struct stat now{};
+  if (fstat(fd, &now) == 0 && now.st_size > oldSize && ftruncate(fd, oldSize) != 0) {
+    // the old length could not be given back; the save fails either way
+  }
+  errno = error;
+}
+
 // The write in place: the room for the new length is reserved first, so that
 // a full disk fails before any byte of the old file changes; the file is cut
 // to the new length only after the write. A file system that cannot reserve
-// at all is not written.
+// at all is not written. On any failure the file is cut back to its old
+// length: when nothing was overwritten yet it is the old file exactly.
 bool WriteInPlace(int fd, const std::string& bytes) {
   struct stat old{};
   if (fstat(fd, &old) != 0) return false;
@@ -190,13 +205,14 @@ bool WriteInPlace(int fd, const std::string& bytes) {
   if (size > 0) {
     const int error = posix_fallocate(fd, 0, size);
     if (error != 0) {
-      struct stat now{};
-      if (fstat(fd, &now) == 0 && now.st_size != old.st_size) (void)ftruncate(fd, old.st_size);
       errno = error;
+      CutBack(fd, old.st_size);
       return false;
     }
   }
-  return WriteAll(fd, bytes) && ftruncate(fd, size) == 0 && fsync(fd) == 0;
+  if (WriteAll(fd, bytes) && ftruncate(fd, size) == 0 && fsync(fd) == 0) return true;
+  CutBack(fd, old.st_size);
+  return false;
 }
 
 // Open what `name` leads to for writing without truncating it; for a new name
@@ -236,16 +252,20 @@ bool WriteTarget(SaveFile& f) {
   return WriteInPlace(f.fd, f.bytes);
 }
 
-// Close the file (false when the close fails), remove a file this save made
-// unless it is to be kept, and end the hold.
-bool Finish(SaveFile& f, bool keep) {
+// Close the file, remove a file this save made unless it was written, and
+// end the hold; true when the save succeeded. A regular file's bytes are
+// synced (or its replacement renamed into place) before this close, so its
+// error changes nothing then; a device's close may still report a failed
+// write.
+bool Finish(SaveFile& f, bool written) {
   bool closed = true;
   if (f.fd >= 0) {
     closed = close(f.fd) == 0;
     f.fd = -1;
   }
+  const bool saved = written && (closed || !f.device);
   if (f.created) {
-    if (keep && closed) SyncDirectory(f.target);
+    if (saved) SyncDirectory(f.target);
     else unlink(f.target.c_str());
     f.created = false;
   }
@@ -253,7 +273,7 @@ bool Finish(SaveFile& f, bool keep) {
     f.held = false;
     ReleaseTerminationSignals();
   }
-  return closed;
+  return saved;
 }
 
 }  // namespace
@@ -277,7 +297,7 @@ void SaveFileWrite(SaveFile& f, const std::string& bytes) { f.bytes += bytes; }
 
 bool SaveFileClose(SaveFile& f) {
   const bool written = f.fd >= 0 && WriteTarget(f);
-  return Finish(f, written) && written;
+  return Finish(f, written);
 }
 
 std::unique_ptr<std::istream> OpenForReading(const std::string& name) {

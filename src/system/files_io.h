@@ -39,9 +39,10 @@ struct SaveFile {
 bool SaveFileOpen(SaveFile& f, const std::string& name);
 // Add bytes to what Close writes.
 void SaveFileWrite(SaveFile& f, const std::string& bytes);
-// Write, sync and close; true when everything succeeded. On failure the old
-// file is as it was (unless an I/O error struck in the middle of a write in
-// place) and a file the save made is gone.
+// Write, sync and close; true when the file holds the new bytes (the close
+// of a regular file, after its sync or rename, no longer counts). On failure
+// the old file is as it was (unless an I/O error struck once a write in place
+// began: then it has its old length) and a file the save made is gone.
 bool SaveFileClose(SaveFile& f);
 
 // Open a regular file for reading in binary; null when it cannot be opened

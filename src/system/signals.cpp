@@ -17,7 +17,7 @@ namespace {
 
 constexpr long GraceMs = 2000;      // for the program to take the signal itself
 constexpr long HeldRetryMs = 100;   // a grace that ends during a hold waits so long again
-constexpr int TerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
+constexpr int TerminationSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 
 // Signal state: written by the handlers, so plain flags.
 volatile std::sig_atomic_t pendingSignal = 0;

@@ -1,4 +1,4 @@
-// Terminating signals (SIGTERM, SIGINT, SIGHUP): the handlers note the
+// Terminating signals (SIGTERM, SIGINT, SIGHUP, SIGQUIT): the handlers note the
 // signal and the input calls turn it into Terminated; should the program not
 // get there within a short grace (a long loop that asks for no input), the
 // process ends by itself with 128 + the signal. A file-size limit makes a

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <sys/wait.h>
@@ -115,6 +116,11 @@ TEST(CalculatorView, ViewChangesNoListFileOrUndo) {
   EXPECT_EQ(r.File("out.48"), Picture);
 }
 
+// Figures far off the display whose pixel blocks ToScreen's 16-bit wrap
+// brings onto the Canvas: x at or below -32638, y at or below -32705.
+const std::string WrappedFigures = Dot(-32700, 20) + Dot(20, -32705) + Line(-32700, 30, -32650, 30) +
+                                   Arc(-32700, 45, 5, "0.0000", "6.2832");
+
 // The table of drawings of the GROB check: corners, lines of every octant,
 // arcs, notes of each size, overlapping and clipped notes, objects partly
 // or wholly off the display.
@@ -141,7 +147,27 @@ std::vector<Drawing> Drawings() {
                                     Note(128, 0, "X", 2) + Line(10, 12, 60, 12) + Dot(25, 16)},
       {"OffTheDisplay", Dot(131, 10) + Dot(10, 64) + Line(120, 30, 150, 30) + Line(65, 50, 65, 80) +
                             Arc(65, 32, 40, "0.0000", "6.2832") + Note(-5, -3, "NEG", 3) + Note(-40, 30, "gone", 2)},
+      {"WrappedOntoTheCanvas", WrappedFigures},
+      {"Translations", Note(0, 0, "\\GS\\pi\\<<x\\->\\\\", 2) + Note(0, 20, "\\034\\Gh\\oo", 1)},
+      {"CalculatorCharacters", Note(0, 0, "\x85\x87\x8d\x80\x89\x95", 1) + Note(0, 10, "\x81\x9b\x9f\x7f", 2) +
+                                   Note(0, 22, "\x8c\x8e\x90\x9c\x9d", 3)},
   };
+}
+
+TEST(GrobExport, FiguresThatTheScreenWrapBringsOnTheCanvasAreLeftOut) {
+  // The editor's own view draws them where the 16-bit wrap takes them, on
+  // the Canvas; the calculator view and the GROB leave them out.
+  const std::string dir = test::MakeScratchDir();
+  test::WriteFile(dir + "/pic.48", Header + WrappedFigures + End);
+  ASSERT_EQ(Plotix(dir, "--render pic.48 dos.png --scale 1"), 0);
+  ASSERT_EQ(Plotix(dir, "--render pic.48 calc.png --scale 1 --calculator"), 0);
+  ASSERT_EQ(Plotix(dir, "--grob pic.48 pic.grob"), 0);
+  auto lit = [](const PngImage& png) { return std::count_if(png.rgb.begin(), png.rgb.end(), [](uint32_t c) { return c != 0; }); };
+  EXPECT_EQ(lit(Png(dir + "/dos.png")), 4 * (2 + 51));  // the dots and the line; arcs skip such steps
+  EXPECT_EQ(lit(Png(dir + "/calc.png")), 0);
+  GrobBitmap grob;
+  ASSERT_TRUE(ReadGrobFileText(test::ReadFile(dir + "/pic.grob"), grob));
+  EXPECT_EQ(grob, GrobBitmap{});
 }
 
 TEST(GrobExport, MatchesTheCalculatorViewPixelForPixel) {
@@ -161,6 +187,35 @@ TEST(GrobExport, MatchesTheCalculatorViewPixelForPixel) {
         for (int dy = 0; dy < 2; ++dy)
           for (int dx = 0; dx < 2; ++dx)
             ASSERT_EQ(png.At(2 * x + dx, 2 * y + dy) != 0, grob.At(x, y)) << x << "," << y;
+  }
+}
+
+TEST(GrobExport, NamesTheFirstObjectTheCalculatorRefusesAndStillWrites) {
+  const std::string dir = test::MakeScratchDir();
+  struct Case {
+    std::string body;
+    std::string line;  // what stderr says, "" for nothing
+  } cases[] = {
+      {Note(4, 2, "HP", 2) + Line(0, 0, 130, 63) + Arc(65, 32, 10, "0.0000", "1.0000"), ""},
+      {Note(4, 2, "HP", 0) + Note(4, 20, "big", 9), "the calculator's program stops at the note at { #4 #20 }: "
+                                                     "\\->GROB takes no size 9"},
+      // A sign anywhere stops the parse, before any note is drawn.
+      {Note(4, 20, "big", 4) + Line(5, 5, 9, 9) + Dot(-3, 5) + Arc(-1, 0, 4, "0.0000", "1.0000"),
+       "the calculator cannot read this drawing's program: the dot { #-3 #5 } has a negative number, and a "
+       "binary integer with a sign is Invalid Syntax"},
+      {Arc(10, 10, -4, "0.0000", "1.0000") + Note(-1, 3, "x", 1), "the calculator cannot read this drawing's "
+       "program: the note at { #-1 #3 } has a negative number, and a binary integer with a sign is Invalid Syntax"},
+      {Arc(10, 10, -4, "0.0000", "1.0000"), "the calculator cannot read this drawing's program: the arc "
+       "{ #10 #10 } #-4 has a negative number, and a binary integer with a sign is Invalid Syntax"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    test::WriteFile(dir + "/pic.48", Header + c.body + End);
+    std::remove((dir + "/pic.grob").c_str());
+    ASSERT_EQ(Plotix(dir, "--grob pic.48 pic.grob"), 0);
+    EXPECT_EQ(test::ReadFile(dir + "/err.txt"), c.line.empty() ? "" : "plotix: pic.48: " + c.line + "\n");
+    GrobBitmap b;
+    EXPECT_TRUE(ReadGrobFileText(test::ReadFile(dir + "/pic.grob"), b));
   }
 }
 

@@ -68,14 +68,16 @@ X=$(xwininfo -id "$win" | awk '/Absolute upper-left X:/ { print $4 }')
 Y=$(xwininfo -id "$win" | awk '/Absolute upper-left Y:/ { print $4 }')
 xdotool mousemove $((X + 320 * 2 + 1)) $((Y + 241 * 2 + 1))
 title() { xdotool getwindowname "$win"; }
-wait_for eval '[ "$(title)" = "PLOTIX — 66, 33" ]' || fail "the title is '$(title)', not the start's"
+shows_pixel() { case "$(title)" in *" — 66, 33") return 0 ;; esac; return 1; }
+wait_for shows_pixel || fail "the title '$(title)' has not the cursor's pixel"
+start_title=$(title)
 pointer_at() { [ "$(xdotool getmouselocation | sed 's/ screen.*//')" = "x:$1 y:$2" ]; }
 xdotool key alt+Return
 wait_for fullscreen || fail "Alt+Enter did not switch to the full screen"
 wait_for shows_scaled_centred || fail "the full screen does not show the picture at scale 2, centred"
 wait_for pointer_at $((160 + 641)) $((120 + 483)) ||
   fail "the pointer is at $(xdotool getmouselocation), not on the cursor in the full screen"
-[ "$(title)" = "PLOTIX — 66, 33" ] || fail "the full screen's title is '$(title)'"
+[ "$(title)" = "$start_title" ] || fail "the full screen's title is '$(title)', not '$start_title'"
 xdotool key alt+Return
 wait_for eval '! fullscreen' || fail "Alt+Enter did not switch back to the window"
 wait_for shows_start || fail "the window does not show the start screen again after the full screen"

@@ -39,13 +39,14 @@ TEST(HostChild, RunsOnTheTextScreenWhileTheEditorIgnoresInterrupts) {
   HostWriteText(t.host, "");
   HostWriteText(t.host, "    banner");
   int status = -1;
+  struct sigaction before{}, now{};
+  sigaction(SIGQUIT, nullptr, &before);
   // The stand-in interrupts and quits its parent, this test, which survives.
   ASSERT_EQ(HostRunChild(t.host, dir + "/rec", {"take plotix.ini, send a b"}, status), 0);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(test::ReadFile(dir + "/arg.txt"), "take plotix.ini, send a b");
-  struct sigaction now{};
   sigaction(SIGQUIT, nullptr, &now);
-  EXPECT_EQ(now.sa_handler, SIG_DFL);  // restored after the child
+  EXPECT_EQ(now.sa_handler, before.sa_handler);  // restored after the child
   HostShowDisplay(t.host, t.g);
   EXPECT_EQ(t.trace.str(), "screen: \nscreen:     banner\n");  // rows up to the last one written
   EXPECT_EQ(t.host.text, nullptr);

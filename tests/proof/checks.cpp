@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "canvas/raster.h"
+#include "kermit/sender.h"
 #include "state/heap.h"
 #include "state/store.h"
 #include "files/files.h"
+#include "console/terminal_guard.h"
+#include "console/text_screen.h"
 #include "device/graphics.h"
 #include "host/host.h"
 #include "host/replay.h"
@@ -228,6 +231,149 @@ std::string CheckReplayInput(const std::string& bytes) {
     if (a.kind != b.kind || a.bytes != b.bytes || a.dx != b.dx || a.dy != b.dy || a.button != b.button ||
         a.count != b.count)
       return "event " + std::to_string(i) + " written as \"" + FormatReplayEvent(a) + "\" reads back differently";
+  }
+  return "";
+}
+
+// The most a cell's characters take in UTF-8 (six characters of four bytes).
+constexpr std::size_t CellBytes = 24;
+
+std::string CheckTextScreenInput(const std::string& bytes) {
+  // The guard's output for the whole, and for the bytes in pieces of sizes
+  // the input itself gives (1 to 16 bytes).
+  TerminalGuard whole, cut;
+  std::string once, pieces;
+  GuardTerminalInput(whole, bytes.data(), bytes.size(), once);
+  const unsigned char seed = bytes.empty() ? 0 : static_cast<unsigned char>(bytes[0]);
+  for (std::size_t i = 0, k = 0; i < bytes.size(); ++k) {
+    const std::size_t n = std::min<std::size_t>(bytes.size() - i, 1 + (seed + k * 7) % 16);
+    GuardTerminalInput(cut, bytes.data() + i, n, pieces);
+    i += n;
+  }
+  if (once != pieces) return "the guard's output depends on how the bytes are cut";
+  if (!IsGuardedTerminalText(once)) return "the guard handed on a sequence outside its language";
+  if (once.size() > bytes.size() * 8 + 16) return "the guard's output grew beyond its bound";
+  TextScreen screen;
+  TextScreenFeed(screen, bytes);
+  const std::vector<std::string> lines = TextScreenLines(screen);
+  if (lines.size() != static_cast<std::size_t>(TextRows)) return "the grid has not 25 rows";
+  for (const std::string& line : lines)
+    if (line.size() > static_cast<std::size_t>(TextColumns) * CellBytes) return "a row holds more than 80 cells";
+  int row = -1, col = -1;
+  bool visible = false;
+  TextScreenCursor(screen, row, col, visible);
+  if (row < 0 || row >= TextRows || col < 0 || col > TextColumns) return "the cursor left the grid";
+  // The drawing of the grid costs most of a check: one input in eight.
+  if (bytes.size() % 8 != 0) return "";
+  std::vector<uint8_t> picture;
+  RenderTextScreen(screen, TextColumns * 8, TextRows * 8, picture);
+  for (uint8_t colour : picture)
+    if (colour > 15) return "a text cell drawn outside the sixteen colours";
+  return "";
+}
+
+}  // namespace plotix::test
+
+namespace plotix::test {
+
+namespace {
+
+// The packets the sender wrote, checked as a receiver would read them: each
+// framed, within the agreed length, without a bare control character, with
+// the right block check. The data packets, in order and without their
+// repeats, decode to `data`; the file header to `name`; `ended` when an
+// end of file that keeps the file was sent.
+struct SentPackets {
+  std::string error, name, data;
+  bool ended = false;
+};
+
+SentPackets Bad(std::string error) {
+  SentPackets s;
+  s.error = std::move(error);
+  return s;
+}
+
+SentPackets ReadSentPackets(const std::string& line, const kermit::Link& link) {
+  using namespace kermit;
+  SentPackets out;
+  int lastSeq = -1;
+  std::string lastData;
+  std::size_t i = 0;
+  while ((i = line.find(Mark, i)) != std::string::npos) {
+    if (i + 2 >= line.size()) return Bad("a packet cut short");
+    const int len = UnChar(line[i + 1]);
+    if (len < 3 || len > MaxPacket) return Bad("a packet of length " + std::to_string(len));
+    if (i + 2 + static_cast<std::size_t>(len) >= line.size()) return Bad("a packet cut short");
+    const std::string body = line.substr(i + 1, static_cast<std::size_t>(len) + 1);
+    const char type = body[2];
+    if (type != 'S' && len > link.maxLength) return Bad("a packet longer than the receiver takes");
+    if (line[i + 2 + len] != (type == 'S' ? '\r' : link.eol)) return Bad("a packet without its end of line");
+    for (const char c : body)
+      if (IsControl(static_cast<unsigned char>(c))) return Bad("a bare control character in a packet");
+    const int check = type == 'S' ? 1 : link.checkType;
+    if (len < 2 + check) return Bad("a packet too short for its check");
+    const std::size_t checkAt = body.size() - static_cast<std::size_t>(check);
+    if (BlockCheck(body.substr(0, checkAt), check) != body.substr(checkAt)) return Bad("a packet with a wrong check");
+    const int seq = UnChar(body[1]);
+    const std::string data = body.substr(3, checkAt - 3);
+    if (type == 'F') out.name = DecodeData(data, link.ours);
+    if (type == 'Z' && data.empty()) out.ended = true;
+    if (type == 'D') {
+      if (seq == lastSeq) {
+        if (data != lastData) return Bad("a data packet sent again with other data");
+      } else {
+        if (lastSeq >= 0 && seq != ((lastSeq + 1) & 63)) return Bad("a data packet out of order");
+        out.data += DecodeData(data, link.ours);
+      }
+      lastSeq = seq;
+      lastData = data;
+    }
+    i += 2 + static_cast<std::size_t>(len);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string CheckKermitInput(const std::string& bytes) {
+  using namespace kermit;
+  if (bytes.size() < 2) return "";
+  const auto b0 = static_cast<unsigned char>(bytes[0]);
+  std::string contents((b0 % 16) * 37u, '\0');
+  for (std::size_t i = 0; i < contents.size(); ++i)
+    contents[i] = static_cast<char>((i / (1 + b0 % 5)) * 53 + i % 3);
+  const char* const names[] = {"a.48", "~x #&.48", "\x01\x7f\xe9 n"};
+  const std::string name = names[static_cast<unsigned char>(bytes[1]) % 3];
+  Sender s;
+  int64_t now = 0;
+  StartSend(s, name, contents, now);
+  std::string line = TakeOutput(s);
+  for (std::size_t i = 2; i < bytes.size() && s.outcome == Outcome::Running;) {
+    const auto op = static_cast<unsigned char>(bytes[i++]);
+    if (op >= 0xFD) {
+      if (op == 0xFD) CancelSend(s);
+      else SenderTick(s, now += op == 0xFE ? 6000 : 1000);
+    } else {
+      const std::size_t n = std::min<std::size_t>(op % 48 + 1, bytes.size() - i);
+      SenderReceive(s, std::string_view(bytes).substr(i, n), now);
+      i += n;
+    }
+    line += TakeOutput(s);
+  }
+  for (int ticks = 0; ticks < 10 && s.outcome == Outcome::Running; ++ticks) {
+    SenderTick(s, now += 6000);
+    line += TakeOutput(s);
+  }
+  if (s.outcome == Outcome::Running) return "the sender still runs a minute after the last input";
+  const SentPackets sent = ReadSentPackets(line, s.link);
+  if (!sent.error.empty()) return sent.error;
+  if (s.outcome == Outcome::Complete) {
+    if (sent.name != name) return "reported sent under another name";
+    if (sent.data != contents) return "reported sent, but the data packets hold other bytes";
+    if (!sent.ended) return "reported sent without an end of file";
+  } else if (s.message.empty()) {
+    return "a failure without a message";
   }
   return "";
 }

@@ -32,5 +32,13 @@ std::string CheckSettingsInput(const std::string& bytes);
 // ParseReplay on bytes; a script that parses is written back event by
 // event and parses again into the same events.
 std::string CheckReplayInput(const std::string& bytes);
+// A child's output on the text screen, whole and cut into pieces: the guard
+// hands on only its safe language, the same however the bytes are cut, and
+// the grid reads back within its 80 x 25 cells with the cursor on it.
+std::string CheckTextScreenInput(const std::string& bytes);
+// The Kermit sender fed bytes from the line (and time, and a cancel, by the
+// input's own codes): it ends, every packet it wrote is well formed, and it
+// reports a file sent only when its data packets hold exactly that file.
+std::string CheckKermitInput(const std::string& bytes);
 
 }  // namespace plotix::test

@@ -67,6 +67,7 @@ struct Launch {
   std::string dir;
   int uid = -1;                          // run as this user when not -1
   rlim_t fileLimit = RLIM_INFINITY;      // ulimit -f, in bytes
+  std::vector<std::string> under;        // a program the editor runs under (strace and its options)
 };
 
 struct Outcome {
@@ -86,8 +87,18 @@ pid_t Start(const Launch& l) {
     rlimit limit{l.fileLimit, l.fileLimit};
     if (l.fileLimit != RLIM_INFINITY && setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
     alarm(120);
-    execl(PLOTIX_EXE, PLOTIX_EXE, "--headless", "--replay", "script.txt", "--trace", "trace.txt",
-          static_cast<char*>(nullptr));
+    if (!l.under.empty()) {  // LeakSanitizer cannot work under ptrace
+      const char* asan = getenv("ASAN_OPTIONS");
+      setenv("ASAN_OPTIONS", ((asan ? std::string(asan) + ":" : std::string()) + "detect_leaks=0").c_str(), 1);
+    }
+    std::vector<std::string> args = l.under;
+    for (const char* a : {PLOTIX_EXE, "--headless", "--replay", "script.txt", "--trace", "trace.txt", "--screenshot",
+                          "shot.png", "--record", "record.txt"})
+      args.emplace_back(a);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   return pid;
@@ -230,9 +241,9 @@ TEST(SaveFaults, PlacesThatTakeNoReplacementAreWrittenInPlace) {
   chmod(dir.c_str(), 0755);
   if (!GiveToNobody(dir)) GTEST_SKIP() << "cannot hand the files to nobody";
   chmod((dir + "/ro").c_str(), 0555);
-  chown((dir + "/sticky").c_str(), 0, 0);
+  ASSERT_EQ(chown((dir + "/sticky").c_str(), 0, 0), 0);
   chmod((dir + "/sticky").c_str(), 01777);
-  chown((dir + "/sticky/pic.48").c_str(), 0, 0);
+  ASSERT_EQ(chown((dir + "/sticky/pic.48").c_str(), 0, 0), 0);
   chmod((dir + "/sticky/pic.48").c_str(), 0666);
   const Outcome o = RunEditor({dir, Nobody});
   if (o.exitCode == 126) GTEST_SKIP() << "cannot run as nobody here";
@@ -259,6 +270,171 @@ TEST(SaveFaults, FifosAreRefusedDevicesWrittenAsBefore) {
   for (const char* text : {"Error Opening File pipe.48", "Save Complete", "Write Error!"})
     EXPECT_TRUE(Shown(o.trace, text)) << text << "\n" << o.trace;
   Remove(dir);
+}
+
+// ------------------------------------------------------ injected failures
+
+bool HaveStrace() { return std::system("strace -V >/dev/null 2>&1") == 0; }
+
+std::vector<std::string> LogLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool IsCall(const std::string& line, const std::string& syscall) {
+  return line.find(" " + syscall + "(") != std::string::npos;
+}
+
+// The save's open of pic.48 in an strace log.
+bool IsSaveOpen(const std::string& line) {
+  return IsCall(line, "openat") && line.find("\"pic.48\"") != std::string::npos &&
+         line.find("O_WRONLY") != std::string::npos;
+}
+
+// What one strace log tells of the injected failure: whether it struck, and
+// what had happened before it within the save.
+struct Injected {
+  bool struck = false;
+  bool renamedBefore = false;  // the replacement was in place
+  bool syncedBefore = false;   // an fsync succeeded within the save
+  int writesBefore = 0;        // pwrite64 calls within the save
+};
+
+Injected ReadInjection(const std::string& log) {
+  Injected in;
+  bool inSave = false;
+  for (const std::string& line : LogLines(log)) {
+    if (IsSaveOpen(line)) inSave = true;
+    if (!inSave) continue;
+    if (line.find("(INJECTED)") != std::string::npos) {
+      in.struck = true;
+      break;
+    }
+    if (IsCall(line, "rename") && line.find(" = 0") != std::string::npos) in.renamedBefore = true;
+    if (IsCall(line, "fsync") && line.find(" = 0") != std::string::npos) in.syncedBefore = true;
+    if (IsCall(line, "pwrite64")) ++in.writesBefore;
+  }
+  return in;
+}
+
+std::vector<std::string> Traced(const std::string& syscall) {
+  return {"strace", "-f", "-qq", "-o", "calls.log", "-e", "trace=openat,rename,fsync,pwrite64," + syscall};
+}
+
+// Where the save's calls of `syscall` begin and end, counted from the
+// start of the process as strace's `when` counts them.
+void SaveCalls(const std::string& dir, const std::string& syscall, int& first, int& end) {
+  RunEditor({dir, -1, RLIM_INFINITY, Traced(syscall)});
+  first = end = 0;
+  bool inSave = false;
+  int n = 0;
+  for (const std::string& line : LogLines(dir + "/calls.log")) {
+    if (IsSaveOpen(line)) inSave = true;
+    if (!IsCall(line, syscall)) continue;
+    ++n;
+    if (inSave && first == 0) first = n;
+  }
+  end = n + 1;
+  if (first == 0) first = end;
+}
+
+TEST(SaveFaults, InjectedFailuresOfEveryCallOfASave) {
+  // Each call of a save made to fail in turn by strace, over a file that is
+  // replaced and over one with a second link (written in place), growing
+  // and shrinking. Replaced: the old bytes or the new, never a mix, and a
+  // close after the rename does not fail the save. In place: never longer
+  // than the longer of the two and no padding, the old length after a
+  // failure (or the new, shorter one, when only the sync failed), the old
+  // bytes exactly when nothing was overwritten, and a close after the sync
+  // does not fail the save.
+  if (!HaveStrace()) GTEST_SKIP() << "strace is not installed";
+  const std::string big = BigDrawing();
+  struct Scenario {
+    const char* what;
+    bool inPlace, shrink;
+  } scenarios[] = {
+      {"replaced, growing", false, false},
+      {"replaced, shrinking", false, true},
+      {"in place, growing", true, false},
+      {"in place, shrinking", true, true},
+  };
+  struct Fault {
+    const char* syscall;
+    const char* error;
+  } faults[] = {{"pwrite64", "EIO"}, {"pwrite64", "ENOSPC"}, {"fallocate", "ENOSPC"}, {"ftruncate", "EIO"},
+                {"fsync", "EIO"},    {"close", "EIO"},      {"rename", "EXDEV"}};
+  int struck = 0;
+  for (const Scenario& sc : scenarios) {
+    const std::string oldBytes = sc.shrink ? big : Old, newBytes = sc.shrink ? Old : big;
+    auto prepare = [&] {
+      const std::string dir = Scratch(GetThenSaveAs({"pic.48"}));
+      WriteFile(dir + "/src.48", newBytes);
+      WriteFile(dir + "/pic.48", oldBytes);
+      if (sc.inPlace) fs::create_hard_link(dir + "/pic.48", dir + "/other.48");
+      return dir;
+    };
+    for (const Fault& fault : faults) {
+      int first = 0, end = 0;
+      {
+        const std::string dir = prepare();
+        SaveCalls(dir, fault.syscall, first, end);
+        Remove(dir);
+      }
+      for (int n = first; n < end; ++n) {
+        const std::string what = std::string(sc.what) + ", " + fault.syscall + " #" + std::to_string(n - first + 1) +
+                                 " " + fault.error;
+        const std::string dir = prepare();
+        std::vector<std::string> under = Traced(fault.syscall);
+        under.push_back("-e");
+        under.push_back(std::string("inject=") + fault.syscall + ":error=" + fault.error + ":when=" + std::to_string(n));
+        const Outcome o = RunEditor({dir, -1, RLIM_INFINITY, under});
+        const Injected in = ReadInjection(dir + "/calls.log");
+        ASSERT_TRUE(in.struck) << what;
+        ++struck;
+        EXPECT_EQ(o.exitCode, 3) << what;
+        const auto m = Messages(o.trace);
+        const auto saving = std::find(m.begin(), m.end(), "Writeing pic.48");
+        ASSERT_NE(saving, m.end()) << what;
+        ASSERT_NE(saving + 1, m.end()) << what;
+        const std::string message = *(saving + 1);
+        const std::string bytes = ReadFile(dir + "/pic.48");
+        EXPECT_TRUE(Leftovers(dir).empty()) << what;
+        const bool closedLate = std::string(fault.syscall) == "close" && (in.renamedBefore || (sc.inPlace && in.syncedBefore));
+        if (closedLate) EXPECT_EQ(message, "Save Complete") << what;
+        if (message == "Save Complete") {
+          EXPECT_EQ(bytes, newBytes) << what;
+        } else {
+          EXPECT_EQ(message, "Write Error!") << what;
+          if (!sc.inPlace || std::string(fault.syscall) == "fallocate" || in.writesBefore == 0) {
+            EXPECT_EQ(bytes, oldBytes) << what;
+          } else {
+            EXPECT_EQ(bytes.find('\0'), std::string::npos) << what << ": padded";
+            EXPECT_TRUE(bytes.size() == oldBytes.size() || (sc.shrink && bytes.size() == newBytes.size()))
+                << what << ": " << bytes.size() << " bytes";
+          }
+        }
+        if (sc.inPlace) EXPECT_EQ(ReadFile(dir + "/other.48"), bytes) << what;
+        Remove(dir);
+      }
+    }
+  }
+  // The failure of the report: a refused rename sends the save in place,
+  // whose first write fails. The old file is left exactly.
+  const std::string dir = Scratch(GetThenSaveAs({"pic.48"}));
+  WriteFile(dir + "/pic.48", Old);
+  std::vector<std::string> under = Traced("pwrite64");
+  for (const char* inject : {"inject=rename:error=EXDEV", "inject=pwrite64:error=EIO:when=2"}) {
+    under.push_back("-e");
+    under.push_back(inject);
+  }
+  const Outcome o = RunEditor({dir, -1, RLIM_INFINITY, under});
+  EXPECT_TRUE(Shown(o.trace, "Write Error!")) << o.trace;
+  EXPECT_EQ(ReadFile(dir + "/pic.48"), Old);
+  EXPECT_TRUE(Leftovers(dir).empty());
+  Remove(dir);
+  RecordProperty("injected_failures", std::to_string(struck));
 }
 
 // ------------------------------------------------------------------- signals
@@ -330,12 +506,68 @@ TEST(TerminationSignals, ASecondSignalDuringASaveWaitsForItsEnd) {
     const Outcome o = Finish(pid, dir);
     EXPECT_EQ(o.signal, 0) << "killed by signal " << o.signal;
     EXPECT_EQ(o.exitCode, 128 + SIGTERM);
-    for (int sig : {SIGTERM, SIGINT, SIGHUP}) EXPECT_TRUE(InSet(blocked, sig)) << "signal " << sig << " not held";
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) EXPECT_TRUE(InSet(blocked, sig)) << "signal " << sig << " not held";
     EXPECT_EQ(ReadFile(dir + "/pic.48"), BigDrawing());
     EXPECT_TRUE(Leftovers(dir).empty());
     Remove(dir);
   }
   EXPECT_TRUE(caught) << "no save was seen in progress";
+}
+
+// The editor that strace started, once it runs (a child of strace that
+// executes the editor's program).
+pid_t TracedEditor(pid_t strace) {
+  const std::string path = "/proc/" + std::to_string(strace) + "/task/" + std::to_string(strace) + "/children";
+  const auto until = Clock::now() + std::chrono::seconds(30);
+  while (Clock::now() < until) {
+    std::ifstream in(path);
+    for (pid_t child = 0; in >> child;) {
+      std::error_code ec;
+      const auto exe = fs::read_symlink("/proc/" + std::to_string(child) + "/exe", ec);
+      if (!ec && fs::equivalent(exe, PLOTIX_EXE, ec)) return child;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return -1;
+}
+
+TEST(TerminationSignals, QuitDuringASlowedSaveEndsTheEditorAfterIt) {
+  // Each sync of a save slowed to a fifth of a second by strace; SIGQUIT
+  // while the temporary file is open waits for the save, then ends the
+  // editor as the other signals do: 128 + 3, no core, the screenshot and
+  // the record written.
+  if (!HaveStrace()) GTEST_SKIP() << "strace is not installed";
+  std::string script = GetThenSaveAs({"pic.48"});
+  for (int i = 0; i < 50; ++i) script += "key s\nkey Enter\n";
+  const std::string dir = Scratch(script);
+  WriteFile(dir + "/pic.48", Old);
+  const pid_t strace = Start({dir, -1, RLIM_INFINITY,
+                              {"strace", "-f", "-qq", "-o", "calls.log", "-e", "trace=fsync", "-e",
+                               "inject=fsync:delay_enter=200000"}});
+  const pid_t editor = TracedEditor(strace);
+  ASSERT_GT(editor, 0);
+  bool sent = false;
+  const auto until = Clock::now() + std::chrono::seconds(60);
+  while (!sent && Clock::now() < until && waitpid(strace, nullptr, WNOHANG) == 0) {
+    for (const std::string& f : OpenFiles(editor))
+      if (f.find("pic.48.plotix-") != std::string::npos) {
+        kill(editor, SIGQUIT);
+        sent = true;
+        break;
+      }
+  }
+  ASSERT_TRUE(sent) << "no save was seen in progress";
+  const Outcome o = Finish(strace, dir);
+  EXPECT_EQ(o.signal, 0);
+  EXPECT_EQ(o.exitCode, 128 + SIGQUIT);
+  EXPECT_EQ(ReadFile(dir + "/calls.log").find("killed by"), std::string::npos);
+  for (const auto& e : fs::directory_iterator(dir))
+    EXPECT_NE(e.path().filename().string().rfind("core", 0), 0u) << e.path();
+  EXPECT_TRUE(fs::exists(dir + "/shot.png"));
+  EXPECT_TRUE(fs::exists(dir + "/record.txt"));
+  EXPECT_EQ(ReadFile(dir + "/pic.48"), BigDrawing());
+  EXPECT_TRUE(Leftovers(dir).empty());
+  Remove(dir);
 }
 
 TEST(TerminationSignals, SignalsNeverLeaveAPartOfASave) {

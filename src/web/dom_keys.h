@@ -1,0 +1,27 @@
+// The page's keyboard: a DOM key event (its `code`, `key` and modifiers) as
+// the window interface's neutral key events. Pure, so that it is tested
+// without a browser.
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "host/window_api.h"
+
+namespace plotix {
+
+struct DomKey {
+  std::string_view code;  // the physical key: "KeyA", "Digit1", "ArrowUp", "NumpadEnter"
+  std::string_view key;   // what it means: "a", "A", "é", "Enter", "ArrowUp", "Dead"
+  bool shift = false, ctrl = false, alt = false, meta = false;
+  bool altGraph = false;  // AltGr held (some systems report it as Ctrl+Alt as well)
+};
+
+enum class DomKeyAction {
+  None,        // nothing for the editor (a modifier alone, a dead key, Meta combinations)
+  Events,      // the events were appended
+  FullScreen,  // F11 or Alt+Enter: the page's full screen, never the editor's
+};
+
+DomKeyAction MapDomKey(const DomKey& k, std::vector<PlotixEvent>& out);
+
+}  // namespace plotix
