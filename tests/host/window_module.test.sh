@@ -4,7 +4,7 @@
 # module is missing or broken fails to start a window as without a display.
 # The text screen's libvterm likewise, only when a text screen is made; the
 # program is bound at start.
-# The module's one entry is all the two share.
+# The window module and the program share nothing but the module's entry.
 set -u
 exe=$(realpath "$1")
 work=$(mktemp -d)
