@@ -337,10 +337,16 @@ const PlotixPage = (() => {
 
   // ---- start ----
   // The page's address may ask for a record of the session (?record=NAME),
-  // written when the editor ends, as --record writes it.
+  // written when the editor ends, as --record writes it, and for a trace of
+  // its messages (?trace=NAME), as --trace writes it; both in /tmp.
   function arguments_() {
-    const record = new URLSearchParams(location.search).get("record");
-    return record ? ["--record", "/tmp/" + record.replace(/\//g, "_")] : [];
+    const query = new URLSearchParams(location.search);
+    const args = [];
+    for (const option of ["record", "trace"]) {
+      const name = query.get(option);
+      if (name) args.push("--" + option, "/tmp/" + name.replace(/\//g, "_"));
+    }
+    return args;
   }
   async function start() {
     module = await PlotixModule({
