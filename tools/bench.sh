@@ -10,6 +10,10 @@
 #     same work (bench/render_floor.c), whole processes timed by hyperfine
 #     when it is there, and beside ImageMagick drawing the same primitives
 #     from an MVG file (bench/bench_data.cpp);
+#   - an image to the calculator's display: a 4,000 x 3,000 photo (made by
+#     ImageMagick, as JPEG and PNG) through plotix --grob and --render, time
+#     and peak memory, beside ImageMagick's convert of the same file to a
+#     131 x 64 monochrome PNG;
 # then the window's table (bench/window.sh): idle CPU and wakeups, CPU per
 # frame, with a key held and under pointer motion, key-to-pixel latency,
 # memory and the first frame, beside a minimal surface-updating SDL2 window,
@@ -26,7 +30,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 echo "building in $build ..." >&2
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOTIX_BENCH=ON >/dev/null || exit 1
-cmake --build "$build" -j "$jobs" --target plotix plotix_window minimal_sdl winbench plotix_bench plotix_benchdata render_floor >/dev/null || exit 1
+cmake --build "$build" -j "$jobs" --target plotix plotix_window minimal_sdl winbench plotix_bench plotix_benchdata render_floor render_floor_shared >/dev/null || exit 1
 build=$(realpath "$build")
 
 work=$(mktemp -d)
@@ -121,6 +125,7 @@ get_replay=$(awk -v a="$get101" -v b="$get1" 'BEGIN { printf "%.4f", (a - b) / 1
 echo "rendering ..." >&2
 render=$(whole_ms 50 "$build/plotix" --render "$work/full.hp" "$work/plotix.png")
 render_floor=$(whole_ms 50 "$build/bench/render_floor" "$work/full.hp" "$work/floor.png")
+render_shared=$(whole_ms 50 "$build/bench/render_floor_shared" "$work/full.hp" "$work/floor2.png")
 render_verdict=$(awk -v a="$render" -v b="$render_floor" 'BEGIN { print (a <= 1.5 * b ? "< 1.5x: met" : "< 1.5x: MISSED") }')
 magick_all="-"
 magick_notext="-"
@@ -147,10 +152,38 @@ row "SaveCommand, full heap (ms)" "$save" "formatter + write/fsync/rename" "$flo
 row "append a dot, full heap (us)" "$(awk -v a="$append" 'BEGIN { printf "%.2f", a * 1000 }')" "" "" "" ""
 row "--render to PNG (ms)" "$render" "static C, same work" "$render_floor" "$(ratio "$render" "$render_floor")" \
   "$render_verdict"
+row "  beside it linked shared (ms)" "" "the same C, shared libraries" "$render_shared" \
+  "$(ratio "$render" "$render_shared")" ""
 row "  beside ImageMagick (ms)" "" "ImageMagick, same MVG" "$magick_all" "$(ratio "$render" "$magick_all")" ""
 row "  without the notes (ms)" "" "ImageMagick, no text" "$magick_notext" "$(ratio "$render" "$magick_notext")" ""
 command -v hyperfine >/dev/null || echo "(no hyperfine: --render timed as a mean of plain runs)"
 [ -n "$imagemagick" ] || echo "(no ImageMagick found: install Debian's imagemagick or set IMAGEMAGICK)"
+
+# peak_mb COMMAND...: the peak resident memory of one run, in MB (GNU time's).
+peak_mb() {
+  /usr/bin/time -f %M -o "$work/time.txt" "$@" >/dev/null 2>&1 || return 1
+  awk '{ printf "%.1f", $1 / 1024 }' "$work/time.txt"
+}
+if [ -n "$imagemagick" ]; then
+  echo "converting a 4,000 x 3,000 photo ..." >&2
+  "$imagemagick" -size 4000x3000 -seed 7 plasma:fractal -blur 0x2 -quality 90 "$work/photo.jpg" &&
+    "$imagemagick" "$work/photo.jpg" "$work/photo.png" || exit 1
+  echo
+  echo "An image to the calculator's display: a 4,000 x 3,000 photo"
+  row "figure" "plotix" "practical limit" "limit" "ratio" "target"
+  for kind in jpg png; do
+    peer=("$imagemagick" "$work/photo.$kind" -resize 131x64 -dither FloydSteinberg -monochrome "$work/peer.png")
+    grob=$(whole_ms 10 "$build/plotix" --grob "$work/photo.$kind" "$work/photo.grob")
+    render=$(whole_ms 10 "$build/plotix" --render "$work/photo.$kind" "$work/photo-render.png")
+    magick=$(whole_ms 5 "${peer[@]}")
+    row "--grob, $kind (ms)" "$grob" "ImageMagick to 131x64 mono" "$magick" "$(ratio "$grob" "$magick")" ""
+    row "--render, $kind (ms)" "$render" "ImageMagick to 131x64 mono" "$magick" "$(ratio "$render" "$magick")" ""
+    ours_mb=$(peak_mb "$build/plotix" --grob "$work/photo.$kind" "$work/photo.grob")
+    magick_mb=$(peak_mb "${peer[@]}")
+    row "  peak memory, $kind (MB)" "$ours_mb" "ImageMagick to 131x64 mono" "$magick_mb" \
+      "$(ratio "$ours_mb" "$magick_mb")" ""
+  done
+fi
 
 echo "measuring the windows under Xvfb (about 2 minutes) ..." >&2
 bash "$source_dir/bench/window.sh" "$build" || echo "(no window figures: bench/window.sh needs Xvfb)"
