@@ -196,6 +196,9 @@ std::vector<int> KeyBytes(const SDL_Keysym& k) {
     case SDLK_PAGEDOWN: return {KeyExtended, ScanPgDn};
     case SDLK_INSERT: return {KeyExtended, ScanIns};
     case SDLK_DELETE: return {KeyExtended, ScanDel};
+    case SDLK_PAUSE:
+      if (k.mod & KMOD_CTRL) return {KeyExtended, ScanCtrlBreak};  // Ctrl+Pause is the PC's Ctrl+Break
+      return {};
     default: break;
   }
   if (k.sym >= SDLK_F1 && k.sym <= SDLK_F10) return {KeyExtended, ScanF1 + static_cast<int>(k.sym - SDLK_F1)};

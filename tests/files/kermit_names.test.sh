@@ -27,7 +27,7 @@ sleep 1
 
 ini() { sed "s|^set line .*|set line $1|" "$src/run/plotix.ini"; }
 run=$work/run
-mkdir -p "$run/sub"
+mkdir -p "$run/sub" "$run/~" "$run/~root"
 ini "$work/ttyB" >"$run/plotix.ini"
 wrapper=$src/tools/plotix-kermit
 
@@ -45,7 +45,7 @@ names=(
   'sq[ua]re.48'
   'semi ;colon.48' 'a,b.48'
   'pic?.48' 'a*.48'
-  '~x.48'
+  '~x.48' '~/t.48' '~root/u.48'
   'with space.48' '  lead.48' 'trail.48 '
   '-dash.48'
   "it's.48" '$(touch PWNED).48' '`touch PWNED`.48'
@@ -67,8 +67,9 @@ for name in "${names[@]}" 'sub/dir.48'; do
     fail "[$name] did not arrive as [$base]; received: $(ls -A "$recv" | tr '\n' '|')"
   fi
 done
+bases=("${names[@]##*/}")
 unexpected=$(cd "$recv" && for f in * .[!.]*; do [ -e "$f" ] && echo "$f"; done |
-  LC_ALL=C grep -vxF -e blocked.48 -e dir.48 "${names[@]/#/-e}")
+  LC_ALL=C grep -vxF -e blocked.48 -e dir.48 "${bases[@]/#/-e}")
 [ -z "$unexpected" ] || fail "received more than was sent: $unexpected"
 [ -z "$(find "$work" -name PWNED)" ] || fail "a file name ran a command"
 
