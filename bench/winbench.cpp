@@ -2,7 +2,10 @@
 // program, times its first frame, then drives it with XTest (idle, a held
 // arrow key, pointer motion, single key presses) and reads the cost from
 // /proc and the window's damage events. One line of key=value figures.
-//   winbench TITLE -- COMMAND [ARG ...]
+// With --text (the editor only) it then escapes to the shell ("o", "y",
+// Enter) and measures the text screen at the shell's prompt: idle wakeups and
+// key-to-pixel latency of typed letters and their erasure.
+//   winbench TITLE [--text] -- COMMAND [ARG ...]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -179,8 +182,14 @@ double Percentile(std::vector<double> v, double q) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool text = argc > 2 && std::strcmp(argv[2], "--text") == 0;
+  if (text) {
+    --argc;
+    ++argv;
+    argv[1] = argv[0];  // the title stays first
+  }
   if (argc < 4 || std::strcmp(argv[2], "--") != 0) {
-    std::fprintf(stderr, "usage: winbench TITLE -- COMMAND [ARG ...]\n");
+    std::fprintf(stderr, "usage: winbench TITLE [--text] -- COMMAND [ARG ...]\n");
     return 64;
   }
   const char* title = argv[1];
@@ -298,6 +307,35 @@ int main(int argc, char** argv) {
 
   const long rss = StatusField(b.pid, "VmRSS"), hwm = StatusField(b.pid, "VmHWM");
   const long threads = StatusField(b.pid, "Threads");
+
+  // The text screen: the shell started from the editor, then quiet at its
+  // prompt; a letter typed and erased in turn, each until its echo shows.
+  double textIdleWakeups = -1, textIdlePct = -1;
+  std::vector<double> textLatency;
+  if (text) {
+    for (KeySym sym : {XK_o, XK_y, XK_Return}) {
+      Key(b, sym, true);
+      Key(b, sym, false);
+      SleepMs(50);
+    }
+    Quiet(b, 1000);
+    const Cost t0c = ReadCost(b.pid);
+    const double tt0 = NowMs();
+    SleepMs(5000);
+    const Cost t1c = ReadCost(b.pid);
+    const double textS = (NowMs() - tt0) / 1000;
+    textIdleWakeups = static_cast<double>(t1c.switches - t0c.switches) / textS;
+    textIdlePct = (t1c.cpuMs - t0c.cpuMs) / (textS * 10);
+    Quiet(b, 100);
+    for (int n = 0; n < 40; ++n) {
+      Quiet(b, 30);
+      const KeySym sym = n % 2 == 0 ? XK_a : XK_BackSpace;
+      const double t = NowMs();
+      Key(b, sym, true);
+      if (WaitDamage(b, 500)) textLatency.push_back(NowMs() - t);
+      Key(b, sym, false);
+    }
+  }
   kill(b.pid, SIGTERM);
   int status = 0;
   waitpid(b.pid, &status, 0);
@@ -316,6 +354,11 @@ int main(int argc, char** argv) {
       keyFrames.frames / keyS, perFrame(k0, k1, keyFrames.frames), pct(m0, m1, moveS), moveFrames.frames / moveS,
       perFrame(m0, m1, moveFrames.frames), perFrame(m0, m1, MotionEvents), Percentile(latency, 0.5), Percentile(latency, 0.9), latency.size(), rss,
       hwm, threads, b.width, b.height);
+  if (text)
+    std::printf("text_idle_wakeups_per_s=%.2f text_idle_pct=%.3f text_latency_median_ms=%.2f "
+                "text_latency_p90_ms=%.2f text_latency_n=%zu\n",
+                textIdleWakeups, textIdlePct, Percentile(textLatency, 0.5), Percentile(textLatency, 0.9),
+                textLatency.size());
   XCloseDisplay(b.dpy);
   return 0;
 }

@@ -39,7 +39,7 @@ for screen in 1600x1200 3840x2160; do
   : >plotix.txt
   : >minimal.txt
   for _ in $(seq "$runs"); do
-    ASAN_OPTIONS=detect_leaks=0 "$winbench" PLOTIX -- "$plotix" >>plotix.txt 2>/dev/null
+    ASAN_OPTIONS=detect_leaks=0 "$winbench" PLOTIX --text -- "$plotix" >>plotix.txt 2>/dev/null
     "$winbench" minimal -- "$minimal" >>minimal.txt 2>/dev/null
   done
   stop_xvfb
@@ -68,6 +68,16 @@ for screen in 1600x1200 3840x2160; do
     "$(verdict "$r" 2)"
   row "  90th percentile (ms)" "$(p latency_p90_ms)" "$(m latency_p90_ms)" \
     "$(ratio "$(p latency_p90_ms)" "$(m latency_p90_ms)")" "" ""
+  # The text screen at the shell's prompt, beside the editor's own graphics
+  # mode (the figure a key costs there).
+  row "text screen at the prompt: wakeups/s" "$(p text_idle_wakeups_per_s)" "-" "-" "<= 1" \
+    "$(verdict "$(p text_idle_wakeups_per_s)" 1)"
+  row "  % of a core" "$(p text_idle_pct)" "-" "-" "" ""
+  r=$(ratio "$(p text_latency_median_ms)" "$(p latency_median_ms)")
+  row "  key to pixels, median (ms)" "$(p text_latency_median_ms)" "$(p latency_median_ms)" "$r" \
+    "<= 2x graphics" "$(verdict "$r" 2)"
+  row "  90th percentile (ms)" "$(p text_latency_p90_ms)" "$(p latency_p90_ms)" \
+    "$(ratio "$(p text_latency_p90_ms)" "$(p latency_p90_ms)")" "" ""
   row "resident memory (kB)" "$(p rss_kb)" "$(m rss_kb)" "$(ratio "$(p rss_kb)" "$(m rss_kb)")" "< 30000" \
     "$(verdict "$(p rss_kb)" 30000)"
   row "threads" "$(p threads)" "$(m threads)" "-" "" ""

@@ -64,6 +64,20 @@ endforeach()
 add_custom_target(plotix_install_files ALL DEPENDS ${PLOTIX_ICONS} ${PLOTIX_MANUALS})
 
 install(FILES packaging/plotix.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The copyright and licences, and the changelog (compressed, as Debian wants it).
+install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+if(PLOTIX_GZIP)
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/doc/changelog.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/doc
+    COMMAND ${PLOTIX_GZIP} -9n -c ${CMAKE_SOURCE_DIR}/packaging/changelog > ${CMAKE_BINARY_DIR}/doc/changelog.gz
+    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog
+    COMMENT "Compressing the changelog")
+  add_custom_target(plotix_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/doc/changelog.gz)
+  install(FILES ${CMAKE_BINARY_DIR}/doc/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+else()
+  install(FILES packaging/changelog DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
 install(FILES run/plotix.ini DESTINATION ${CMAKE_INSTALL_DATADIR}/plotix)
 
 # The default PLOTIX.opt names the wrapper where it is installed, so it is
@@ -99,9 +113,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The libraries the window, the text screen and the PNG output load, also
-# when they are opened at run time; dpkg-shlibdeps adds what is linked.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0, libvterm0, libpng16-16")
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The Depends: dpkg-shlibdeps over the staged program and window module
+# (packaging/deb_depends.cmake, which also keeps CPack from adding ldconfig
+# calls that nothing needs).
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/deb_depends.cmake)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS ckermit)
 include(CPack)

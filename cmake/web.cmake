@@ -34,6 +34,7 @@ endfunction()
 # The PC edition's files that the page's host replaces.
 set(PLOTIX_PC_ONLY src/system/png.cpp src/system/signals.cpp src/host/window_loader.cpp)
 
+plotix_web_layer(kermit)
 plotix_web_layer(device ${CMAKE_BINARY_DIR}/generated/stroked_font_data.cpp)
 plotix_web_layer(system)
 target_link_libraries(plotix_system PUBLIC plotix_device)
@@ -55,6 +56,7 @@ foreach(layer state screen canvas drawing files shell)
   target_link_libraries(plotix_${layer} PUBLIC plotix_${below})
   set(below ${layer})
 endforeach()
+target_link_libraries(plotix_state PUBLIC plotix_kermit)
 
 # The page: blocking reads wait for the page's events through Asyncify; the
 # default settings and the help's font are in the binary; the current folder

@@ -13,7 +13,9 @@
 # then the window's table (bench/window.sh): idle CPU and wakeups, CPU per
 # frame, with a key held and under pointer motion, key-to-pixel latency,
 # memory and the first frame, beside a minimal surface-updating SDL2 window,
-# at two screen sizes.
+# at two screen sizes; then the browser edition's table (bench/web.sh):
+# site size, load to first frame, key latency, CPU per frame and idle timers
+# in headless Chromium, beside a floor page and the PC window of this run.
 # Usage: tools/bench.sh [BUILD_DIR]   (default build-bench)
 # IMAGEMAGICK=/path/to/convert picks the ImageMagick program by hand.
 set -u
@@ -101,6 +103,21 @@ sum() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", a + b }'; }
 floor_get=$(sum "$floor_parse" "$redraw")
 floor_save=$(sum "$floor_text" "$floor_write")
 
+# Get measured as a user runs it: a headless replay of 101 Gets of the file
+# less a replay of 1 Get, over 100 (start-up and the end cancel out).
+echo "replaying Get ..." >&2
+get_script() {  # N: a script of N Gets of full.hp, then Quit
+  { printf 'text g\ntext full.hp\nkey Enter\n'
+    for _ in $(seq 2 "$1"); do printf 'text g\nkey Enter\ntext y\nkey Enter\n'; done
+    printf 'text q\ntext y\nkey Enter\n'; } >"$work/get$1.txt"
+}
+get_script 1
+get_script 101
+printf '0\n/bin/sh\n/bin/true\n\n' >"$work/PLOTIX.opt"
+get1=$(cd "$work" && whole_ms 10 "$build/plotix" --headless --replay "$work/get1.txt")
+get101=$(cd "$work" && whole_ms 10 "$build/plotix" --headless --replay "$work/get101.txt")
+get_replay=$(awk -v a="$get101" -v b="$get1" 'BEGIN { printf "%.4f", (a - b) / 100 }')
+
 echo "rendering ..." >&2
 render=$(whole_ms 50 "$build/plotix" --render "$work/full.hp" "$work/plotix.png")
 render_floor=$(whole_ms 50 "$build/bench/render_floor" "$work/full.hp" "$work/floor.png")
@@ -119,7 +136,9 @@ row "RedrawAll, full heap (ms)" "$redraw" "" "" "" ""
 row "ReadDrawing of the file (ms)" "$read_file" "read(2) + from_chars parser" "$floor_parse" \
   "$(ratio "$read_file" "$floor_parse")" ""
 row "  read(2) of the file alone" "" "read(2)" "$floor_read" "" ""
-row "GetCommand, full heap (ms)" "$get" "parser floor + RedrawAll" "$floor_get" "$(ratio "$get" "$floor_get")" ""
+row "GetCommand, full heap (ms)" "$get" "parser floor + RedrawAll" "$floor_get" "$(ratio "$get" "$floor_get")" "< 1.5x"
+row "  by replay: (101 - 1 Gets)/100" "$get_replay" "parser floor + RedrawAll" "$floor_get" \
+  "$(ratio "$get_replay" "$floor_get")" "< 1.5x"
 row "file text (ms)" "$text" "to_chars formatter" "$floor_text" "$(ratio "$text" "$floor_text")" ""
 row "safe save of the text (ms)" "$save_file" "formatter + write/fsync/rename" "$floor_save" \
   "$(ratio "$save_file" "$floor_save")" ""
@@ -135,3 +154,5 @@ command -v hyperfine >/dev/null || echo "(no hyperfine: --render timed as a mean
 
 echo "measuring the windows under Xvfb (about 2 minutes) ..." >&2
 bash "$source_dir/bench/window.sh" "$build" || echo "(no window figures: bench/window.sh needs Xvfb)"
+echo "measuring the browser edition in headless Chromium (about 1 minute) ..." >&2
+bash "$source_dir/bench/web.sh" "$build" || echo "(no browser figures: bench/web.sh needs the page, Chromium and Xvfb)"

@@ -6,7 +6,7 @@
 set -e
 PACKAGES="build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev \
 libvterm-dev libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev libxdamage-dev hershey-fonts-data clang libclang-rt-14-dev \
-xvfb xdotool x11-apps x11-utils openbox imagemagick ckermit socat procps coreutils python3 hyperfine strace \
+xvfb xdotool x11-apps x11-utils openbox imagemagick ckermit socat lintian procps coreutils python3 hyperfine strace \
 emscripten chromium-headless-shell"
 missing=""
 for p in $PACKAGES; do

@@ -38,6 +38,19 @@ for lib in libsdl2-2.0-0 libvterm0 libpng16-16; do
   case $depends in *"$lib"*) ;; *) fail "the package does not depend on $lib" ;; esac
 done
 [ "$(dpkg-deb -f "$deb" Recommends)" = ckermit ] || fail "the package does not recommend ckermit"
+for lib in $(echo "$depends" | tr ',' '\n' | awk '{print $1}' | sort | uniq -d); do
+  fail "the package depends on $lib more than once: $depends"
+done
+
+# lintian at its default level (no error, no warning), and the hardening
+# flags: immediate binding everywhere, fortified calls in the program.
+command -v lintian >/dev/null 2>&1 || fail "lintian is not installed (tools/install-deps.sh)"
+lintian --fail-on error,warning --display-info "$deb" >"$scratch/lintian.txt" 2>/dev/null ||
+  fail "lintian: $(grep -E '^(E|W):' "$scratch/lintian.txt")"
+if grep -E 'hardening-no-bindnow|hardening-no-fortify-functions \[usr/bin/plotix\]' "$scratch/lintian.txt"; then
+  fail "the package is built without the hardening flags"
+fi
+echo "lintian: no errors or warnings"
 
 # Runs $1/bin/plotix: --help, then a replay that draws a dot and saves it.
 run_installed() {

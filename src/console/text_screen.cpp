@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "device/calc_chars.h"
 #include "device/font8x8.h"
 #include "device/graphics.h"
 #include "device/pc_keys.h"
@@ -14,6 +15,15 @@
 namespace plotix {
 
 namespace {
+
+// The next code point of valid UTF-8 text at i (advanced past it).
+uint32_t NextUtf8(const std::string& s, std::size_t& i) {
+  const auto b = static_cast<unsigned char>(s[i++]);
+  const int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+  uint32_t cp = extra == 0 ? b : b & (0x3Fu >> extra);
+  for (int k = 0; k < extra && i < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3Fu);
+  return cp;
+}
 
 // The PC colour of each of the terminal's sixteen (ANSI order: red before blue).
 constexpr uint8_t kAnsiToPc[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
@@ -229,11 +239,16 @@ void TextScreenKey(TextScreen& s, const std::vector<int>& bytes) {
     case KeyEscape: vterm_keyboard_key(s.vt, VTERM_KEY_ESCAPE, VTERM_MOD_NONE); return;
     default: break;
   }
-  if (b < 32 || b == KeyDelete) {  // control characters: Ctrl-C interrupts, Ctrl-D ends input
+  if (b < 32) {  // control characters: Ctrl-C interrupts, Ctrl-D ends input
     const char c = static_cast<char>(b);
     PtyChildWrite(s.child, &c, 1);
+  } else if (b < 127) {
+    vterm_keyboard_unichar(s.vt, static_cast<uint32_t>(b), VTERM_MOD_NONE);
   } else if (b <= 255) {
-    vterm_keyboard_unichar(s.vt, static_cast<uint32_t>(b), VTERM_MOD_NONE);  // Latin-1 as UTF-8
+    // The character typed for the code, as UTF-8: Latin-1, or one of the
+    // calculator's own (codes 127..159).
+    const std::string utf8(CalcCharOf(static_cast<unsigned char>(b)).utf8);
+    for (std::size_t i = 0; i < utf8.size();) vterm_keyboard_unichar(s.vt, NextUtf8(utf8, i), VTERM_MOD_NONE);
   }
 }
 

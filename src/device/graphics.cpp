@@ -4,7 +4,10 @@
 #include "device/graphics.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <utility>
 
 #include "device/painter.h"
@@ -180,12 +183,16 @@ void FloodFill(Graphics& g, int x, int y, int border) {
   const uint8_t fill = g.fillPattern == 0 ? 0 : g.fillColour;  // pattern 0 fills with the background
 
   const int w = clip.x2 - clip.x1 + 1, h = clip.y2 - clip.y1 + 1;
-  std::vector<uint8_t> seen(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+  // Zeroed by calloc: a map of the whole screen comes from fresh zero pages,
+  // of which a small fill touches only a few.
+  const std::unique_ptr<uint8_t, decltype(&std::free)> seen(
+      static_cast<uint8_t*>(std::calloc(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 1)), &std::free);
+  if (!seen) throw std::bad_alloc();
   std::vector<std::pair<int, int>> todo;
   // Queues a pixel once, when it is inside the clip rectangle and no border.
   auto visit = [&](int ax, int ay) {
     if (ax < clip.x1 || ax > clip.x2 || ay < clip.y1 || ay > clip.y2) return;
-    uint8_t& s = seen[static_cast<std::size_t>(ay - clip.y1) * static_cast<std::size_t>(w) +
+    uint8_t& s = seen.get()[static_cast<std::size_t>(ay - clip.y1) * static_cast<std::size_t>(w) +
                       static_cast<std::size_t>(ax - clip.x1)];
     if (s || isBorder[GetPixel(g, ax, ay)]) return;
     s = 1;

@@ -58,7 +58,7 @@ void To48Command(Program& p) {
   } else if (!EnoughMemoryForChild(p)) {
     p.texts.MessageText = "Not enough memory";
   } else {
-    PromptInput(p, "Download File Name? ", p.FileName);
+    PromptFileName(p, "Download File Name? ", p.FileName);
     if (p.FileName.empty() || !OpenForReading(p.FileName)) {
       p.texts.MessageText = "File not found - save first";
     } else {

@@ -137,7 +137,7 @@ std::string NoteDropMessage(const NoteDrops& drops) {
 
 void GetCommand(Program& p) {
   BeginCommand(p, MenuAction::Get);
-  PromptInput(p, "Get File Name? ", p.FileName);
+  PromptFileName(p, "Get File Name? ", p.FileName);
   std::string answer;
   auto in = p.FileName.empty() ? nullptr : OpenForReading(p.FileName);
   if (!in) {

@@ -22,7 +22,18 @@ namespace {
 
 bool EndsLine(char c) { return c == '\r' || c == '\n' || c == KeyCtrlZ; }
 
+// Eight bytes at a time: whether any byte of w is c (exact as a yes or no).
+constexpr uint64_t EveryByte = 0x0101010101010101ull;
+bool HasByte(uint64_t w, unsigned char c) {
+  const uint64_t v = w ^ (EveryByte * c);
+  return ((v - EveryByte) & ~v & (EveryByte << 7)) != 0;
+}
+
 const char* FindLineEnd(const char* from, const char* to) {
+  for (uint64_t w; to - from >= 8; from += 8) {
+    std::memcpy(&w, from, 8);
+    if (HasByte(w, '\r') || HasByte(w, '\n') || HasByte(w, KeyCtrlZ)) break;
+  }
   while (from < to && !EndsLine(*from)) ++from;
   return from;
 }

@@ -132,7 +132,7 @@ std::string DrawingFileText(Program& p) {
 
 void SaveCommand(Program& p) {
   BeginCommand(p, MenuAction::Save);
-  PromptInput(p, "Save File Name? ", p.FileName);
+  PromptFileName(p, "Save File Name? ", p.FileName);
   p.texts.MessageText.clear();
   if (!p.FileName.empty()) {
     SaveFile file;

@@ -99,10 +99,10 @@ void RouteDeviceEvent(Host& h, const DeviceEvent& e) {
 
 void TextToKeys(const std::string& utf8, std::vector<DeviceEvent>& out) {
   for (std::size_t i = 0; i < utf8.size();) {
-    const unsigned cp = NextCodePoint(utf8, i);
-    if (cp == 0) continue;
+    const int key = NextTypedKey(utf8, i);
+    if (key == 0) continue;
     DeviceEvent e;
-    e.bytes = {KeyOfCodePoint(cp)};
+    e.bytes = {key};
     out.push_back(e);
   }
 }

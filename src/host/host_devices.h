@@ -13,7 +13,8 @@ struct Host;
 // becomes the motion that brings the program's cursor under it, presses are
 // counted, a close noted. With a replay script only the close is taken.
 void RouteDeviceEvent(Host& h, const DeviceEvent& e);
-// Text input as key events: one byte per code point (KeyOfCodePoint).
+// Text input as key events: one calculator code per typed character
+// (NextTypedKey).
 void TextToKeys(const std::string& utf8, std::vector<DeviceEvent>& out);
 // Collect the window's events, waiting up to waitMs for the first (< 0: until
 // one comes).

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "device/calc_chars.h"
 #include "device/pc_keys.h"
 
 namespace plotix {
@@ -79,7 +80,7 @@ bool ToInt(const std::string& s, int lo, int hi, int& out) {
 bool CharKeys(const std::string& text, std::vector<ReplayEvent>& out) {
   for (std::size_t i = 0; i < text.size();) {
     ReplayEvent e;
-    e.bytes = {KeyOfCodePoint(NextCodePoint(text, i))};
+    e.bytes = {NextTypedKey(text, i)};
     out.push_back(e);
   }
   return true;
@@ -88,7 +89,7 @@ bool CharKeys(const std::string& text, std::vector<ReplayEvent>& out) {
 bool ParseKey(const std::string& rest, std::vector<ReplayEvent>& out, std::string& message) {
   std::string x = rest;
   std::size_t i = 0;
-  if (!x.empty()) NextCodePoint(x, i);
+  if (!x.empty()) NextTypedKey(x, i);
   if (x.empty() || i != x.size()) x = TrimRight(x);  // a lone blank is the space key
   if (x.empty()) {
     message = "key: missing key";
@@ -103,7 +104,7 @@ bool ParseKey(const std::string& rest, std::vector<ReplayEvent>& out, std::strin
     }
   }
   i = 0;
-  NextCodePoint(x, i);
+  NextTypedKey(x, i);
   if (i != x.size()) {
     message = "unknown key name '" + x + "'";
     return false;
@@ -197,12 +198,20 @@ unsigned NextCodePoint(const std::string& text, std::size_t& i) {
   return cp;
 }
 
-int KeyOfCodePoint(unsigned codePoint) { return codePoint <= 255 ? static_cast<int>(codePoint) : '?'; }
+int NextTypedKey(const std::string& text, std::size_t& i) {
+  std::size_t next = i;
+  const unsigned cp = NextCodePoint(text, next);
+  if (cp >= 0x80 && next == i + 1) {  // a byte that starts no sequence
+    i = next;
+    return static_cast<int>(cp);
+  }
+  return CalcCodeOfText(text, i);
+}
 
 std::string ByteToUtf8(int byte) {
-  const auto b = static_cast<unsigned>(byte) & 0xFF;
-  if (b < 0x80) return std::string(1, static_cast<char>(b));
-  return {static_cast<char>(0xC0 | (b >> 6)), static_cast<char>(0x80 | (b & 0x3F))};
+  const auto b = static_cast<unsigned char>(byte & 0xFF);
+  if (b < 127) return std::string(1, static_cast<char>(b));
+  return std::string(CalcCharOf(b).utf8);
 }
 
 bool ParseReplay(const std::string& text, Replay& out, std::string& error) {

@@ -29,10 +29,15 @@ std::string FormatReplayEvent(const ReplayEvent& e);
 // The next code point of UTF-8 text at i (advanced past it). A byte that does
 // not start a valid sequence stands for itself.
 unsigned NextCodePoint(const std::string& text, std::size_t& i);
-// The key byte a typed code point gives: itself up to U+00FF, "?" above,
-// as a code-page conversion gives it, so that nothing typed vanishes.
-int KeyOfCodePoint(unsigned codePoint);
-// A byte as UTF-8 text (bytes 128..255 as the code points U+0080..U+00FF).
+// The key the next typed character of UTF-8 text at i gives (i advanced
+// past it): its HP 48 code (CalcCodeOfText: ASCII, Latin-1, the
+// calculator's own characters and their look-alikes), "?" for a character
+// the calculator lacks, as a code-page conversion gives it, so that nothing
+// typed vanishes. A byte that does not start a valid sequence stands for
+// itself.
+int NextTypedKey(const std::string& text, std::size_t& i);
+// A key byte as the UTF-8 text that types it (CalcCharOf: 127..159 the
+// calculator's characters, 160..255 Latin-1).
 std::string ByteToUtf8(int byte);
 
 }  // namespace plotix

@@ -31,6 +31,12 @@ void PromptInput(Program& p, const std::string& prompt, std::string& answer) {
   PromptInputFiltered(p, prompt, answer, nullptr);
 }
 
+bool FileNameCharAllowed(int key) { return key >= 32 && key <= 255 && key != 127; }
+
+void PromptFileName(Program& p, const std::string& prompt, std::string& answer) {
+  PromptInputFiltered(p, prompt, answer, FileNameCharAllowed);
+}
+
 // Only "y" or "Y" (docs/FIDELITY.md, "yes").
 bool IsYes(const std::string& answer) { return answer == "y" || answer == "Y"; }
 

@@ -93,6 +93,7 @@ void PrepareScreen(Program& p) {
 
 void DrawScreen(Program& p) {
   PrepareScreen(p);
+  p.texts.commandShown.clear();  // a blank CommandLine, whatever CommandText still holds
   const ScreenPoint o = p.layout.CanvasOrigin;
   OutTextXY(p.gfx, o.x, 5, "PLOTIX - HP48SX Graphics Generator");
   OutTextXY(p.gfx, o.x, 15, std::string("         Version ") + Version);
@@ -134,6 +135,7 @@ void ShowCommand(Program& p) {
   // On a 640 x 200 screen this band covers the title (docs/FIDELITY.md, "640 × 200").
   BlankBand(p, o.x, o.y, p.layout.RightMenuOrigin.x - 1, p.layout.CanvasOrigin.y - 2);
   OutTextXY(p.gfx, o.x, o.y, p.texts.CommandText);
+  p.texts.commandShown = p.texts.CommandText;
   WriteTrace(p, "command: ", p.texts.CommandText);
   ToggleCursor(p);
 }

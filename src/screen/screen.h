@@ -32,13 +32,19 @@ void PromptInput(Program& p, const std::string& prompt, std::string& answer);
 // not added (the note text takes no double quote and no control character).
 void PromptInputFiltered(Program& p, const std::string& prompt, std::string& answer,
                          bool (*accept)(int key));
+// The line input of the file names (Save, Get, To48): it takes no control
+// character (Escape, Tab, the Ctrl keys, Delete), which would only make a
+// name nobody can type in a shell (docs/FIDELITY.md).
+bool FileNameCharAllowed(int key);
+void PromptFileName(Program& p, const std::string& prompt, std::string& answer);
 bool IsYes(const std::string& answer);
 // Keyboard access for the portable code (the host behind it).
 bool KeyPressed(Program& p);
 int ReadKey(Program& p);
 
 // title.cpp: the window's title ("PLOTIX — Add Line — 66, 33": the command
-// and the calculator pixel under the cursor while it is on the Canvas),
+// the CommandLine shows, or "F1 help" when it shows none, and the calculator
+// pixel under the cursor while it is on the Canvas),
 // handed to the host at every keyboard poll and read.
 std::string WindowTitle(const Program& p);
 void ShowTitle(Program& p);

@@ -1,5 +1,6 @@
-// The window's title: the program's name, the active command and the
-// calculator pixel under the cursor ("PLOTIX — Add Line — 66, 33").
+// The window's title: the program's name, the command the CommandLine shows
+// (with none, where the help is) and the calculator pixel under the cursor
+// ("PLOTIX — Add Line — 66, 33", "PLOTIX — F1 help — 66, 33").
 #include "screen/screen.h"
 
 #include "host/host.h"
@@ -23,7 +24,7 @@ CalcPoint PixelUnderCursor(const Program& p) {
 
 std::string WindowTitle(const Program& p) {
   std::string title = "PLOTIX";
-  if (!p.texts.CommandText.empty()) title += Dash + p.texts.CommandText;
+  title += Dash + (p.texts.commandShown.empty() ? std::string("F1 help") : p.texts.commandShown);
   const CalcPoint c = PixelUnderCursor(p);
   if (InCanvasPoint(c)) title += Dash + std::to_string(c.x) + ", " + std::to_string(c.y);
   return title;

@@ -27,6 +27,7 @@ constexpr const char* Usage =
     "Usage: plotix [options]\n"
     "       plotix --render DRAWING OUT.png [--scale N] [--calculator]\n"
     "       plotix --grob DRAWING OUT\n"
+    "       plotix --send FILE PORT\n"
     "\n"
     "PLOTIX, the HP 48SX graphics generator. It reads PLOTIX.opt from the\n"
     "current directory, else from $XDG_CONFIG_HOME/plotix (~/.config/plotix),\n"
@@ -44,6 +45,9 @@ constexpr const char* Usage =
     "                     --calculator draws the notes as the calculator does\n"
     "  --grob DRAWING OUT write the picture as the calculator shows it, as a\n"
     "                     GROB file to send to the HP 48, and exit\n"
+    "  --send FILE PORT   send a file to the calculator with Kermit over the\n"
+    "                     serial port (9600 baud, 8N1) and exit: 0 when the\n"
+    "                     calculator acknowledged it\n"
     "  --help             show this text\n";
 
 struct CommandLine {

@@ -68,7 +68,7 @@ std::size_t SlotOf(const HeapBookings& b, const void* owner) {
   return i;
 }
 
-// Room for one more owner at most half the slots full.
+// Room for one more owner with at most half the slots full.
 void MakeRoom(HeapBookings& b) {
   if ((b.used + 1) * 2 <= b.slots.size()) return;
   std::vector<HeapBookings::Entry> old(std::max<std::size_t>(64, b.slots.size() * 2));

@@ -50,6 +50,7 @@ struct Layout {
 struct Texts {
   std::string MessageText;
   std::string CommandText;
+  std::string commandShown;  // what the CommandLine shows: CommandText until DrawScreen blanks it
 };
 
 struct Images {

@@ -187,7 +187,9 @@ Outcome ReplaceThroughTemp(const SaveFile& f, const struct stat& old) {
 void CutBack(int fd, off_t oldSize) {
   const int error = errno;
   struct stat now{};
-  if (fstat(fd, &now) == 0 && now.st_size > oldSize) (void)ftruncate(fd, oldSize);
+  if (fstat(fd, &now) == 0 && now.st_size > oldSize && ftruncate(fd, oldSize) != 0) {
+    // the old length could not be given back; the save fails either way
+  }
   errno = error;
 }
 

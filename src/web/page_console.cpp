@@ -102,7 +102,8 @@ void TextScreenWrite(TextScreen& s, const std::string& text) {
     if (c == '\r') {
       t.col = 0;
       ++i;
-    } else if (c == '\n') {
+    } else if (c == '\n') {  // a new line, as the PC edition's terminal is given CR LF
+      t.col = 0;
       LineFeed(t);
       ++i;
     } else if (c < 0x20) {

@@ -1,16 +1,18 @@
 #!/bin/bash
 # Every file under src/ includes project headers only from its own folder or
 # the folders below it, as the CMake libraries link them:
-#   device; system and console over device; host over all three; the window
-#   module over host; the page's host (web, the browser edition's, which
-#   stands in for console and the window module there) over host; then the portable layers state, screen, canvas,
-#   drawing, files, shell, each over the one before it and the platform.
+#   kermit alone; device; system and console over device; host over all
+#   three; the window module over host; the page's host (web, the browser
+#   edition's, which stands in for console and the window module there) over
+#   host; then the portable layers state, screen, canvas, drawing, files,
+#   shell, each over the one before it, the platform and kermit.
 # And no two modules (a .h with its .cpp) include each other in a circle,
 # directly or through others.
 # Usage: layers.test.sh PLOTIX_EXE SOURCE_DIR (the executable is not used).
 src="$2/src"
 platform="device system console host"
 declare -A below=(
+  [kermit]=""
   [device]=""
   [system]="device"
   [console]="device"
@@ -20,7 +22,7 @@ declare -A below=(
 )
 layers=(state screen canvas drawing files shell)
 for i in "${!layers[@]}"; do
-  below[${layers[$i]}]="$platform ${layers[*]:0:$i}"
+  below[${layers[$i]}]="kermit $platform ${layers[*]:0:$i}"
 done
 status=0
 edges=$(mktemp)

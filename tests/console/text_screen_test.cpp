@@ -104,6 +104,8 @@ TEST(TextScreen, PcKeysBecomeTerminalInput) {
       {{27}, " 1b"},            {{3}, " 03"},          {{0, 72}, " 1b 5b 41"}, {{0, 80}, " 1b 5b 42"},
       {{0, 77}, " 1b 5b 43"},   {{0, 75}, " 1b 5b 44"}, {{0, 59}, " 1b 4f 50"}, {{0, 83}, " 1b 5b 33 7e"},
       {{0xE9}, " c3 a9"},  // Latin-1 é as UTF-8
+      // the calculator's own characters as the UTF-8 typed for them: π, ▒, x̄
+      {{135}, " cf 80"},        {{127}, " e2 96 92"},  {{129}, " 78 cc 84"},
   };
   for (const auto& c : cases) {
     TextScreen s;

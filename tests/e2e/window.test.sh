@@ -163,11 +163,11 @@ wait_for find_window || fail "no PLOTIX window for the text screen run"
 take_focus() { xdotool windowfocus "$win" 2>/dev/null; has_focus; }
 wait_for take_focus || fail "the window did not get the focus (text screen run)"
 titled() { [ "$(xdotool getwindowname "$win" 2>/dev/null)" = "$1" ]; }
-wait_for titled "PLOTIX — 66, 33" || fail "title '$(xdotool getwindowname "$win")', not the cursor's pixel"
+wait_for titled "PLOTIX — F1 help — 66, 33" || fail "title '$(xdotool getwindowname "$win")', not the cursor's pixel"
 xdotool type l
 wait_for titled "PLOTIX — Add Line — 66, 33" || fail "title '$(xdotool getwindowname "$win")' after l"
 xdotool key Right Right Escape
-wait_for titled "PLOTIX — 68, 33" || fail "title '$(xdotool getwindowname "$win")' after two steps right"
+wait_for titled "PLOTIX — F1 help — 68, 33" || fail "title '$(xdotool getwindowname "$win")' after two steps right"
 
 xdotool key F1
 wait_for shows help || fail "F1 does not show the help page in the window"
@@ -192,6 +192,7 @@ wait_for shows failed || fail "the failed transfer's text screen is not in the w
 xdotool type x
 wait_for in_trace "message: Download Failed - 1" || fail "no Download Failed - 1 after the key"
 in_trace "screen: cannot open the serial line" || fail "the transfer's line is not in the trace"
+wait_for titled "PLOTIX — F1 help — 66, 33" || fail "title '$(xdotool getwindowname "$win")' after t"
 
 xdotool type o
 wait_for in_trace "message: Escape To DOS (y/n)? _" || fail "no shell question"

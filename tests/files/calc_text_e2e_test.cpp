@@ -7,6 +7,7 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "device/calc_font.h"
 #include "files/grob.h"
 #include "support/harness.h"
 #include "support/script.h"
@@ -93,6 +94,53 @@ TEST(CalcText, NotesWithoutBackslashesLoadAsBefore) {
   EXPECT_EQ(r.File("out.48"), s.files["in.48"]);
   EXPECT_TRUE(test::Shown(r.trace, "File in.48 loaded.")) << r.trace;
   for (const std::string& m : test::Messages(r.trace)) EXPECT_EQ(m.find(" Lost "), std::string::npos) << m;
+}
+
+// A character typed at the Note prompt, through the saved byte, to the
+// calculator view and the GROB: the glyph of its calculator code.
+TEST(CalcText, TypedCharactersArriveAsTheirCalculatorCodes) {
+  struct Case {
+    const char* typed;
+    unsigned char code;
+  } cases[] = {
+      {"π", 135}, {"Σ", 133}, {"→", 141}, {"∠", 128}, {"≤", 137}, {"θ", 149}, {"∞", 159}, {"▒", 127},
+      {"∑", 133}, {"∆", 155}, {"\u2126", 157}, {"μ", 181}, {"x\u0304", 129},  // look-alikes
+      {"é", 233}, {"«", 171}, {"€", '?'}, {"\u0085", '?'},
+  };
+  const std::string dir = test::MakeScratchDir();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    RunSetup s;
+    // Add Note at the cursor's start (66, 33), in size 2.
+    s.script = "key n\nkey Enter\n" + Typed(c.typed) + "key Backspace\n" + Typed("2") + "key s\n" +
+               Typed("out.48") + Quit;
+    auto r = RunPlotix(s);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string note = "PICT { #66 #33 } \"" + std::string(1, static_cast<char>(c.code)) + "\" 2 \\->GROB REPL\r\n";
+    ASSERT_EQ(r.File("out.48"), Header + note + End);
+    // The calculator view (rendered) and the GROB light the glyph of the
+    // code, which is no box.
+    test::WriteFile(dir + "/out.48", r.File("out.48"));
+    const std::string cmd = "cd '" + dir + "' && '" PLOTIX_EXE "' --grob out.48 out.grob && '" PLOTIX_EXE
+                            "' --render out.48 out.png --calculator --scale 1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    GrobBitmap grob;
+    ASSERT_TRUE(ReadGrobFileText(test::ReadFile(dir + "/out.grob"), grob));
+    test::PngImage view;
+    ASSERT_TRUE(test::ReadPng(dir + "/out.png", view));
+    const CalcGlyph& g = CalcFontGlyph(2, c.code);
+    const CalcGlyph& box = CalcFontGlyph(2, 1);
+    EXPECT_NE(g.rows, box.rows);
+    int lit = 0;
+    for (int y = 0; y < GrobHeight; ++y)
+      for (int x = 0; x < GrobWidth; ++x) {
+        const bool want = CalcGlyphLit(g, x - 66, y - 33);
+        lit += want;
+        ASSERT_EQ(grob.At(x, y), want) << x << "," << y;
+        ASSERT_EQ(view.At(2 * x, 2 * y) != 0, want) << x << "," << y;
+      }
+    EXPECT_GT(lit, 3);
+  }
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // programs on a pseudo-terminal, their screen traced as "screen: " lines.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <algorithm>
+#include <sstream>
 
 #include "support/harness.h"
 #include "support/script.h"
@@ -102,6 +105,30 @@ TEST(TextScreenRun, F1ShowsHelpUntilAKeyAndRebuildsTheScreen) {
         "screen:  PLOTIX.opt is read from the current folder, then $XDG_CONFIG_HOME/plotix/"})
     EXPECT_TRUE(HasLine(a.trace, line)) << line << "\n" << a.trace;
   EXPECT_FALSE(HasLine(a.trace, "command: Add Dot")) << a.trace;  // the key that ended the page
+  // Every option that plotix --help names is on the page.
+  std::string usage, page;
+  if (FILE* f = popen(PLOTIX_EXE " --help", "r")) {
+    char buf[4096];
+    for (std::size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) usage.append(buf, n);
+    pclose(f);
+  }
+  std::istringstream lines(a.trace);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("screen: ", 0) == 0) page += line.substr(7) + "\n";
+  std::istringstream words(usage);
+  int options = 0;
+  for (std::string word; words >> word;) {
+    word = word.substr(0, word.find_first_not_of("-abcdefghijklmnopqrstuvwxyz"));
+    if (word.size() < 3 || word.rfind("--", 0) != 0) continue;
+    ++options;
+    bool found = false;  // as a whole word: "--grob", not only "--grobs"
+    for (std::size_t at = page.find(word); at != std::string::npos && !found; at = page.find(word, at + 1)) {
+      const char next = page[at + word.size()];
+      found = next != '-' && (next < 'a' || next > 'z');
+    }
+    EXPECT_TRUE(found) << word << " is not on the help page\n" << page;
+  }
+  EXPECT_GE(options, 10) << usage;
   RunSetup plain;
   plain.script = "key l\n";
   const RunResult b = RunPlotix(plain);

@@ -37,6 +37,7 @@ send() {
   rc=$?
 }
 
+<<<<<<< HEAD
 names=(
   'x.48, !touch PWNED'
   'q"uote.48' '"both".48'
@@ -51,6 +52,9 @@ names=(
   "it's.48" '$(touch PWNED).48' '`touch PWNED`.48'
   "$(printf 'caf\351.48')"
 )
+=======
+names=("${hostile_names[@]}")
+>>>>>>> main
 # Files a pattern would also pick up: they must stay at home.
 printf 'A' >"$run/picA.48"
 printf 'abc' >"$run/abc.48"

@@ -3,7 +3,9 @@
 // typed character that has no single byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "support/harness.h"
 #include "support/script.h"
@@ -42,6 +44,28 @@ TEST(TypedText, NotePromptRefusesQuoteAndBackslashTakesEscapeAndTab) {
   const std::string saved = r.File("out.48");
   EXPECT_NE(saved.find(" \"abc\x1b\t\x01" "d\" 1 \\->GROB REPL\r\n"), std::string::npos)
       << testing::PrintToString(saved);
+}
+
+// Escape, Tab, the Ctrl keys and Delete are not taken at the file-name
+// prompts, and the prompt shows what it showed before them.
+TEST(TypedText, FileNamePromptsRefuseControlCharacters) {
+  const std::string controls = "key Escape\nkey Escape\nkey Tab\nkey Ctrl-A\nkey Ctrl-Z\ntext \x7f\n";
+  RunSetup s;
+  s.script = "key d\nkey Enter\nkey s\ntext p\n" + controls + "text .48\nkey Enter\n" +  // Save
+             "key g\n" + Erase(4) + "text p\n" + controls + "text .48\nkey Enter\nkey y\nkey Enter\n" +  // Get
+             "key t\n" + Erase(4) + "text p\n" + controls + "text .48\nkey Enter\n" + Quit;  // To48
+  auto r = RunPlotix(s);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.File("p.48"), Header + "{ #66 #33 } PIXON\r\n" + End);
+  const std::vector<std::string> shown = test::Messages(r.trace);
+  // "p_" once typed and again for each of the six refused keys; at Get and
+  // To48 once more on the way, while the offered "p.48" is erased.
+  const std::pair<const char*, int> prompts[] = {
+      {"Save File Name? ", 7}, {"Get File Name? ", 8}, {"Download File Name? ", 8}};
+  for (const auto& [prompt, times] : prompts)
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), std::string(prompt) + "p_"), times) << prompt;
+  for (const char* message : {"Save Complete", "Download Complete"})
+    EXPECT_NE(std::find(shown.begin(), shown.end(), message), shown.end()) << message;
 }
 
 TEST(TypedText, CharacterWithoutAByteArrivesAsQuestionMark) {

@@ -24,6 +24,9 @@ TEST(ReplayParse, KeyLinesGiveTheKeyboardBytes) {
       {"key End", {0, 79}},      {"key PgUp", {0, 73}},    {"key PgDn", {0, 81}},   {"key Ins", {0, 82}},
       {"key Del", {0, 83}},      {"key Ctrl-A", {1}},      {"key Ctrl-Z", {26}},    {"key Enter\r", {13}},
       {"  key q", {'q'}},        {"key \xE2\x82\xAC", {'?'}},  // no byte for the euro sign, as typed
+      // the calculator's characters and their look-alikes; C1 controls are none
+      {"key π", {135}},          {"key ▒", {127}},         {"key x\u0304", {129}}, {"key ∑", {133}},
+      {"key \u2126", {157}},     {"key μ", {181}},         {"key \u0085", {'?'}},
   };
   for (const auto& c : cases) {
     const Replay r = Parse(c.line);
@@ -48,6 +51,10 @@ TEST(ReplayParse, TextMouseCommentsAndBlankLines) {
       "  # indented comment\n");
   ASSERT_EQ(r.events.size(), 7u);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(r.events[i].bytes, std::vector<int>{"ab c"[i]});
+  const Replay typed = Parse("text π∑x\u0304€\xE9\n");
+  std::vector<int> codes;
+  for (const auto& e : typed.events) codes.push_back(e.bytes.at(0));
+  EXPECT_EQ(codes, (std::vector<int>{135, 133, 129, '?', 0xE9}));
   EXPECT_EQ(r.events[4].kind, ReplayEvent::Move);
   EXPECT_EQ(r.events[4].dx, -3);
   EXPECT_EQ(r.events[4].dy, 7);
@@ -131,6 +138,12 @@ TEST(ReplayFormat, EveryEventRoundTrips) {
     EXPECT_EQ(r.events[0].button, e.button) << line;
     EXPECT_EQ(r.events[0].count, e.count) << line;
   }
+  // The calculator's characters come out as themselves.
+  ReplayEvent pi;
+  pi.bytes = {135};
+  EXPECT_EQ(FormatReplayEvent(pi), "key π");
+  pi.bytes = {129};
+  EXPECT_EQ(FormatReplayEvent(pi), "key x\u0304");
   // Control bytes come out as names, never as raw line breaks.
   ReplayEvent lf;
   lf.bytes = {10};

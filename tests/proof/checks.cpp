@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "canvas/raster.h"
+#include "kermit/sender.h"
 #include "state/heap.h"
 #include "state/store.h"
 #include "files/files.h"
@@ -268,6 +269,112 @@ std::string CheckTextScreenInput(const std::string& bytes) {
   RenderTextScreen(screen, TextColumns * 8, TextRows * 8, picture);
   for (uint8_t colour : picture)
     if (colour > 15) return "a text cell drawn outside the sixteen colours";
+  return "";
+}
+
+}  // namespace plotix::test
+
+namespace plotix::test {
+
+namespace {
+
+// The packets the sender wrote, checked as a receiver would read them: each
+// framed, within the agreed length, without a bare control character, with
+// the right block check. The data packets, in order and without their
+// repeats, decode to `data`; the file header to `name`; `ended` when an
+// end of file that keeps the file was sent.
+struct SentPackets {
+  std::string error, name, data;
+  bool ended = false;
+};
+
+SentPackets Bad(std::string error) {
+  SentPackets s;
+  s.error = std::move(error);
+  return s;
+}
+
+SentPackets ReadSentPackets(const std::string& line, const kermit::Link& link) {
+  using namespace kermit;
+  SentPackets out;
+  int lastSeq = -1;
+  std::string lastData;
+  std::size_t i = 0;
+  while ((i = line.find(Mark, i)) != std::string::npos) {
+    if (i + 2 >= line.size()) return Bad("a packet cut short");
+    const int len = UnChar(line[i + 1]);
+    if (len < 3 || len > MaxPacket) return Bad("a packet of length " + std::to_string(len));
+    if (i + 2 + static_cast<std::size_t>(len) >= line.size()) return Bad("a packet cut short");
+    const std::string body = line.substr(i + 1, static_cast<std::size_t>(len) + 1);
+    const char type = body[2];
+    if (type != 'S' && len > link.maxLength) return Bad("a packet longer than the receiver takes");
+    if (line[i + 2 + len] != (type == 'S' ? '\r' : link.eol)) return Bad("a packet without its end of line");
+    for (const char c : body)
+      if (IsControl(static_cast<unsigned char>(c))) return Bad("a bare control character in a packet");
+    const int check = type == 'S' ? 1 : link.checkType;
+    if (len < 2 + check) return Bad("a packet too short for its check");
+    const std::size_t checkAt = body.size() - static_cast<std::size_t>(check);
+    if (BlockCheck(body.substr(0, checkAt), check) != body.substr(checkAt)) return Bad("a packet with a wrong check");
+    const int seq = UnChar(body[1]);
+    const std::string data = body.substr(3, checkAt - 3);
+    if (type == 'F') out.name = DecodeData(data, link.ours);
+    if (type == 'Z' && data.empty()) out.ended = true;
+    if (type == 'D') {
+      if (seq == lastSeq) {
+        if (data != lastData) return Bad("a data packet sent again with other data");
+      } else {
+        if (lastSeq >= 0 && seq != ((lastSeq + 1) & 63)) return Bad("a data packet out of order");
+        out.data += DecodeData(data, link.ours);
+      }
+      lastSeq = seq;
+      lastData = data;
+    }
+    i += 2 + static_cast<std::size_t>(len);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string CheckKermitInput(const std::string& bytes) {
+  using namespace kermit;
+  if (bytes.size() < 2) return "";
+  const auto b0 = static_cast<unsigned char>(bytes[0]);
+  std::string contents((b0 % 16) * 37u, '\0');
+  for (std::size_t i = 0; i < contents.size(); ++i)
+    contents[i] = static_cast<char>((i / (1 + b0 % 5)) * 53 + i % 3);
+  const char* const names[] = {"a.48", "~x #&.48", "\x01\x7f\xe9 n"};
+  const std::string name = names[static_cast<unsigned char>(bytes[1]) % 3];
+  Sender s;
+  int64_t now = 0;
+  StartSend(s, name, contents, now);
+  std::string line = TakeOutput(s);
+  for (std::size_t i = 2; i < bytes.size() && s.outcome == Outcome::Running;) {
+    const auto op = static_cast<unsigned char>(bytes[i++]);
+    if (op >= 0xFD) {
+      if (op == 0xFD) CancelSend(s);
+      else SenderTick(s, now += op == 0xFE ? 6000 : 1000);
+    } else {
+      const std::size_t n = std::min<std::size_t>(op % 48 + 1, bytes.size() - i);
+      SenderReceive(s, std::string_view(bytes).substr(i, n), now);
+      i += n;
+    }
+    line += TakeOutput(s);
+  }
+  for (int ticks = 0; ticks < 10 && s.outcome == Outcome::Running; ++ticks) {
+    SenderTick(s, now += 6000);
+    line += TakeOutput(s);
+  }
+  if (s.outcome == Outcome::Running) return "the sender still runs a minute after the last input";
+  const SentPackets sent = ReadSentPackets(line, s.link);
+  if (!sent.error.empty()) return sent.error;
+  if (s.outcome == Outcome::Complete) {
+    if (sent.name != name) return "reported sent under another name";
+    if (sent.data != contents) return "reported sent, but the data packets hold other bytes";
+    if (!sent.ended) return "reported sent without an end of file";
+  } else if (s.message.empty()) {
+    return "a failure without a message";
+  }
   return "";
 }
 

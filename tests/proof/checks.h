@@ -36,5 +36,9 @@ std::string CheckReplayInput(const std::string& bytes);
 // hands on only its safe language, the same however the bytes are cut, and
 // the grid reads back within its 80 x 25 cells with the cursor on it.
 std::string CheckTextScreenInput(const std::string& bytes);
+// The Kermit sender fed bytes from the line (and time, and a cancel, by the
+// input's own codes): it ends, every packet it wrote is well formed, and it
+// reports a file sent only when its data packets hold exactly that file.
+std::string CheckKermitInput(const std::string& bytes);
 
 }  // namespace plotix::test

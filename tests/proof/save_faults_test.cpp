@@ -241,9 +241,9 @@ TEST(SaveFaults, PlacesThatTakeNoReplacementAreWrittenInPlace) {
   chmod(dir.c_str(), 0755);
   if (!GiveToNobody(dir)) GTEST_SKIP() << "cannot hand the files to nobody";
   chmod((dir + "/ro").c_str(), 0555);
-  chown((dir + "/sticky").c_str(), 0, 0);
+  ASSERT_EQ(chown((dir + "/sticky").c_str(), 0, 0), 0);
   chmod((dir + "/sticky").c_str(), 01777);
-  chown((dir + "/sticky/pic.48").c_str(), 0, 0);
+  ASSERT_EQ(chown((dir + "/sticky/pic.48").c_str(), 0, 0), 0);
   chmod((dir + "/sticky/pic.48").c_str(), 0666);
   const Outcome o = RunEditor({dir, Nobody});
   if (o.exitCode == 126) GTEST_SKIP() << "cannot run as nobody here";

@@ -243,7 +243,9 @@ TEST(SafeSave, FullFileSystems) {
     if (!disk.mounted) GTEST_SKIP() << "cannot mount a small tmpfs here (not root?)";
     const std::string name = disk.path + "/pic", old(8192, 'o');
     WriteFile(name, old);
-    if (c.hardLink) link(name.c_str(), (disk.path + "/other").c_str());
+    if (c.hardLink) {
+      ASSERT_EQ(link(name.c_str(), (disk.path + "/other").c_str()), 0);
+    }
     if (c.blocks) FillBlocks(disk.path);
     if (c.inodes) FillInodes(disk.path);
     const std::size_t entries = EntriesIn(disk.path);

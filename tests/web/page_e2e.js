@@ -173,11 +173,17 @@ async function main() {
     await page.waitForFunction(() => PlotixPage.firstFrame > 0, { timeout: 20000 });
     await settled(page);
     assert.ok((await page.$$eval("#file-list .name", (n) => n.map((e) => e.textContent))).includes("e2e.48"));
+    // The help page on the page's text screen, as the PC edition's terminal shows it.
+    await press(page, "F1");
+    await canvasPng(page, path.join(work, "help.png"));
+    const pcHelp = pcRun("help", "key F1\n");
+    assert.ok(samePixels(path.join(work, "help.png"), path.join(pcHelp, "shot.png")), "the help page differs");
+    await press(page, "x");
     await press(page, "g");
     await type(page, "e2e.48");
     await press(page, "Enter");
     await canvasPng(page, path.join(work, "reloaded.png"));
-    const getSaved = "key g\ntext e2e.48\nkey Enter\n";
+    const getSaved = "key F1\nkey x\nkey g\ntext e2e.48\nkey Enter\n";
     const pcReloaded = pcRun("reloaded", getSaved, { "e2e.48": saved });
     assert.ok(samePixels(path.join(work, "reloaded.png"), path.join(pcReloaded, "shot.png")), "the reloaded file shows otherwise");
 

@@ -5,6 +5,11 @@
 "use strict";
 
 const PlotixPage = (() => {
+  // The editor's code is fetched and compiled while the rest of the page
+  // loads (as it arrives where the server calls it application/wasm).
+  const compileWhole = () => fetch("plotix.wasm").then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b));
+  const compiled = (WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetch("plotix.wasm")) : Promise.reject())
+    .catch(compileWhole);
   const Folder = "/files";
   const RecordBytes = 112; // the layout of DomRecord in canvas_window.cpp
   const Kind = { key: 1, move: 2, press: 3, leave: 4, resize: 5 };
@@ -237,6 +242,11 @@ const PlotixPage = (() => {
   async function start() {
     module = await PlotixModule({
       plotixPage: page,
+      instantiateWasm: (imports, receive) => {
+        compiled.then((m) => WebAssembly.instantiate(m, imports).then((instance) => receive(instance, m)))
+          .catch((e) => say("PLOTIX could not start: " + e));
+        return {};
+      },
       preRun: [(m) => {
         m.FS.mkdir(Folder);
         m.FS.mount(m.FS.filesystems.IDBFS, {}, Folder);
