@@ -37,24 +37,8 @@ send() {
   rc=$?
 }
 
-<<<<<<< HEAD
-names=(
-  'x.48, !touch PWNED'
-  'q"uote.48' '"both".48'
-  'back\slash.48' 'end\' '\%1' '\v(date).48'
-  'br{ac}e.48' '{x}.48'
-  'sq[ua]re.48'
-  'semi ;colon.48' 'a,b.48'
-  'pic?.48' 'a*.48'
-  '~x.48' '~/t.48' '~root/u.48'
-  'with space.48' '  lead.48' 'trail.48 '
-  '-dash.48'
-  "it's.48" '$(touch PWNED).48' '`touch PWNED`.48'
-  "$(printf 'caf\351.48')"
-)
-=======
-names=("${hostile_names[@]}")
->>>>>>> main
+# Names with a leading ~ in a folder: Kermit read them as home directories.
+names=("${hostile_names[@]}" '~/t.48' '~root/u.48')
 # Files a pattern would also pick up: they must stay at home.
 printf 'A' >"$run/picA.48"
 printf 'abc' >"$run/abc.48"
