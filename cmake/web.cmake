@@ -1,9 +1,9 @@
 # The browser edition (emscripten): the same layers as the PC edition above
 # the platform, and of the platform the device, the system's file calls and
 # the host. What a page cannot use is not built: the console (libvterm, the
-# pseudo-terminal, child programs), the system's signals and PNG files, the
-# window module and its loader. The page's host library, src/web, stands in
-# for them: the canvas window, the console's calls for the page (a plain
+# pseudo-terminal, child programs), the system's signals, PNG files and
+# image decoding (the page decodes images itself), the window module and its
+# loader. The page's host library, src/web, stands in for them: the canvas window, the console's calls for the page (a plain
 # text screen for the help page, no children) and the rest.
 # `sh tools/build-web.sh` configures this with emcmake.
 #
@@ -32,7 +32,7 @@ function(plotix_web_layer name)
 endfunction()
 
 # The PC edition's files that the page's host replaces.
-set(PLOTIX_PC_ONLY src/system/png.cpp src/system/signals.cpp src/host/window_loader.cpp)
+set(PLOTIX_PC_ONLY src/system/png.cpp src/system/signals.cpp src/system/image_read.cpp src/host/window_loader.cpp)
 
 plotix_web_layer(kermit)
 plotix_web_layer(device ${CMAKE_BINARY_DIR}/generated/stroked_font_data.cpp)

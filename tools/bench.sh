@@ -10,6 +10,10 @@
 #     same work (bench/render_floor.c), whole processes timed by hyperfine
 #     when it is there, and beside ImageMagick drawing the same primitives
 #     from an MVG file (bench/bench_data.cpp);
+#   - an image to the calculator's display: a 4,000 x 3,000 photo (made by
+#     ImageMagick, as JPEG and PNG) through plotix --grob and --render, time
+#     and peak memory, beside ImageMagick's convert of the same file to a
+#     131 x 64 monochrome PNG;
 # then the window's table (bench/window.sh): idle CPU and wakeups, CPU per
 # frame, with a key held and under pointer motion, key-to-pixel latency,
 # memory and the first frame, beside a minimal surface-updating SDL2 window,
@@ -151,6 +155,32 @@ row "  beside ImageMagick (ms)" "" "ImageMagick, same MVG" "$magick_all" "$(rati
 row "  without the notes (ms)" "" "ImageMagick, no text" "$magick_notext" "$(ratio "$render" "$magick_notext")" ""
 command -v hyperfine >/dev/null || echo "(no hyperfine: --render timed as a mean of plain runs)"
 [ -n "$imagemagick" ] || echo "(no ImageMagick found: install Debian's imagemagick or set IMAGEMAGICK)"
+
+# peak_mb COMMAND...: the peak resident memory of one run, in MB (GNU time's).
+peak_mb() {
+  /usr/bin/time -f %M -o "$work/time.txt" "$@" >/dev/null 2>&1 || return 1
+  awk '{ printf "%.1f", $1 / 1024 }' "$work/time.txt"
+}
+if [ -n "$imagemagick" ]; then
+  echo "converting a 4,000 x 3,000 photo ..." >&2
+  "$imagemagick" -size 4000x3000 -seed 7 plasma:fractal -blur 0x2 -quality 90 "$work/photo.jpg" &&
+    "$imagemagick" "$work/photo.jpg" "$work/photo.png" || exit 1
+  echo
+  echo "An image to the calculator's display: a 4,000 x 3,000 photo"
+  row "figure" "plotix" "practical limit" "limit" "ratio" "target"
+  for kind in jpg png; do
+    peer=("$imagemagick" "$work/photo.$kind" -resize 131x64 -dither FloydSteinberg -monochrome "$work/peer.png")
+    grob=$(whole_ms 10 "$build/plotix" --grob "$work/photo.$kind" "$work/photo.grob")
+    render=$(whole_ms 10 "$build/plotix" --render "$work/photo.$kind" "$work/photo-render.png")
+    magick=$(whole_ms 5 "${peer[@]}")
+    row "--grob, $kind (ms)" "$grob" "ImageMagick to 131x64 mono" "$magick" "$(ratio "$grob" "$magick")" ""
+    row "--render, $kind (ms)" "$render" "ImageMagick to 131x64 mono" "$magick" "$(ratio "$render" "$magick")" ""
+    ours_mb=$(peak_mb "$build/plotix" --grob "$work/photo.$kind" "$work/photo.grob")
+    magick_mb=$(peak_mb "${peer[@]}")
+    row "  peak memory, $kind (MB)" "$ours_mb" "ImageMagick to 131x64 mono" "$magick_mb" \
+      "$(ratio "$ours_mb" "$magick_mb")" ""
+  done
+fi
 
 echo "measuring the windows under Xvfb (about 2 minutes) ..." >&2
 bash "$source_dir/bench/window.sh" "$build" || echo "(no window figures: bench/window.sh needs Xvfb)"

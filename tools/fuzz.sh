@@ -3,12 +3,12 @@
 # UndefinedBehaviorSanitizer on) and runs each for SECONDS seconds (default
 # 5) on a working copy of its seed corpus. A finding is written to
 # build-fuzz/findings/<target>/ and ends the script with status 1.
-#   tools/fuzz.sh [SECONDS] [TARGET...]     targets: drawing reader settings replay text_screen kermit
+#   tools/fuzz.sh [SECONDS] [TARGET...]     targets: drawing reader settings replay text_screen kermit image
 set -e
 cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-5}
 [ $# -gt 0 ] && shift
-TARGETS=${*:-"drawing reader settings replay text_screen kermit"}
+TARGETS=${*:-"drawing reader settings replay text_screen kermit image"}
 JOBS=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DPLOTIX_FUZZ=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

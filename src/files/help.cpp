@@ -11,10 +11,10 @@ namespace plotix {
 
 namespace {
 
-// 80 columns at most; the text screen has 25 rows.
+// 80 columns at most; 23 lines, so that the last line's end does not scroll
+// the 25-row text screen.
 constexpr const char* HelpPage[] = {
     " PLOTIX - HP48SX Graphics Generator                                   Help (F1)",
-    "",
     " Draw     d Add Dot      l Add Line      a Add Arc      n Add Note",
     " Delete   D Delete Dot   L Delete Line   A Delete Arc   N Delete Note",
     " Area     c Copy Area    m Move Area     (span the area, then place it)",
@@ -31,11 +31,12 @@ constexpr const char* HelpPage[] = {
     " PLOTIX.opt is read from the current folder, then $XDG_CONFIG_HOME/plotix/",
     "          (by default ~/.config/plotix/), then the installed share/plotix/",
     " Options  --headless --replay FILE --record FILE --screenshot FILE --trace FILE",
-    "          --no-mouse; --render DRAWING OUT.png [--scale N] [--calculator];",
-    "          --grob DRAWING OUT; --send FILE PORT; plotix --help tells them all",
+    "          --no-mouse --render DRAWING|IMAGE OUT.png [--scale N] [--calculator]",
+    "          --grob DRAWING|IMAGE OUT --send FILE PORT; an IMAGE (PNG, JPEG) takes",
+    "          --dither floyd-steinberg|atkinson|ordered, --threshold N, --invert,",
+    "          --gamma G, --fill; plotix --help tells them all",
     " F2       the calculator's view of the notes, on and off",
     " Window   F11 or Alt+Enter: full screen; the title shows the command and pixel",
-    "",
     "                     Press a key to return to PLOTIX",
 };
 

@@ -1,15 +1,18 @@
 // plotix --render and --grob: a drawing file as a PNG of the Canvas or as
 // the calculator's graphics object, read as the Get command reads it,
-// without a settings file or a window.
+// without a settings file or a window; or an image (PNG or JPEG, told by
+// its content) converted for the calculator's display.
 #include "shell/render.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "canvas/raster.h"
 #include "files/files.h"
 #include "files/grob.h"
+#include "files/image_file.h"
 #include "system/files_io.h"
 #include "host/host.h"
 #include "system/png.h"
@@ -31,32 +34,58 @@ int Fail(int code, const std::string& message) {
   return code;
 }
 
-bool ParseScale(const std::string& text, int& scale) {
-  if (text.empty() || text.size() > 2) return false;
-  scale = 0;
+// A whole number from `low` to `high`, digits only.
+bool ParseWhole(const std::string& text, int low, int high, int& value) {
+  if (text.empty() || text.size() > 3) return false;
+  value = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return false;
-    scale = scale * 10 + (c - '0');
+    value = value * 10 + (c - '0');
   }
-  return scale >= 1 && scale <= MaxScale;
+  return value >= low && value <= high;
 }
 
-// The options after DRAWING OUT.png: --scale N and --calculator, in any
+// The options after IN OUT: --scale N (--render only) and --calculator
+// for a drawing; --scale N and the image options for an image; in any
 // order, each at most once.
-bool ParseRenderOptions(int argc, char** argv, int& scale, bool& calculator) {
+bool ParseRenderOptions(int argc, char** argv, bool render, bool image, int& scale, bool& calculator,
+                        ImageOptions& options, std::string& error) {
   bool scaled = false;
+  ImageOptionsSeen seen;
   for (int i = 4; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--calculator" && !calculator) {
+    if (render && !image && arg == "--calculator" && !calculator) {
       calculator = true;
-    } else if (arg == "--scale" && !scaled && i + 1 < argc) {
-      if (!ParseScale(argv[++i], scale)) return false;
+    } else if (render && arg == "--scale" && !scaled && i + 1 < argc) {
+      if (!ParseWhole(argv[++i], 1, MaxScale, scale)) return false;
       scaled = true;
-    } else {
+    } else if (!image || ParseImageOption(argc, argv, i, options, seen, error) != ImageOptionParse::Taken) {
       return false;
     }
   }
   return true;
+}
+
+int RenderImage(const std::string& in, const std::string& out, int scale, const ImageOptions& options) {
+  GrobBitmap b;
+  std::string error;
+  if (!ReadImageFileBitmap(in, options, b, error)) return Fail(ExitUnreadable, error);
+  // As the calculator shows it: dark pixels on a light display, each
+  // calculator pixel 2 x 2 as on the Canvas.
+  const int k = CanvasScale * scale, w = GrobWidth * k, h = GrobHeight * k;
+  std::vector<uint32_t> rgb(static_cast<std::size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) rgb[static_cast<std::size_t>(y) * w + x] = b.At(x / k, y / k) ? 0x000000 : 0xffffff;
+  if (!WritePngRgb(out, w, h, rgb)) return Fail(ExitFailed, "cannot write " + out);
+  return 0;
+}
+
+int SaveGrob(const std::string& out, const GrobBitmap& b) {
+  SaveFile f;
+  if (!SaveFileOpen(f, out)) return Fail(ExitFailed, "cannot write " + out);
+  SaveFileWrite(f, GrobFileText(b));
+  if (!SaveFileClose(f)) return Fail(ExitFailed, "cannot write " + out);
+  return 0;
 }
 
 // The drawing file read into a fresh headless program, or null with the
@@ -81,12 +110,76 @@ std::unique_ptr<Program> ReadDrawingFile(Host& host, const std::string& drawing,
 
 }  // namespace
 
+ImageOptionParse ParseImageOption(int argc, char** argv, int& i, ImageOptions& options, ImageOptionsSeen& seen,
+                                  std::string& error) {
+  const std::string arg = argv[i];
+  const bool dither = arg == "--dither", threshold = arg == "--threshold", gamma = arg == "--gamma";
+  if (arg == "--invert" || arg == "--fill") {
+    bool& flag = arg == "--invert" ? options.invert : options.fill;
+    if (flag) {
+      error = "option " + arg + " given twice";
+      return ImageOptionParse::Wrong;
+    }
+    flag = true;
+    return ImageOptionParse::Taken;
+  }
+  if (!dither && !threshold && !gamma) return ImageOptionParse::NotMine;
+  if (i + 1 >= argc) {
+    error = "option " + arg + " needs a value";
+    return ImageOptionParse::Wrong;
+  }
+  const std::string value = argv[++i];
+  if (gamma) {
+    // strtod: not every standard library has from_chars for doubles (the
+    // program never changes LC_NUMERIC, so the point is ".").
+    char* end = nullptr;
+    const double g = value.empty() || value[0] == ' ' ? 0 : std::strtod(value.c_str(), &end);
+    if (seen.gamma || end != value.c_str() + value.size() || !(g >= 0.05 && g <= 20)) {
+      error = "--gamma takes one number from 0.05 to 20";
+      return ImageOptionParse::Wrong;
+    }
+    options.gamma = g;
+    seen.gamma = true;
+    return ImageOptionParse::Taken;
+  }
+  if (seen.dither) {
+    error = "--dither and --threshold: only one, once";
+    return ImageOptionParse::Wrong;
+  }
+  seen.dither = true;
+  if (threshold) {
+    if (!ParseWhole(value, 0, 255, options.threshold)) {
+      error = "--threshold takes a number from 0 to 255";
+      return ImageOptionParse::Wrong;
+    }
+    options.dither = Dither::Threshold;
+  } else if (value == "floyd-steinberg") {
+    options.dither = Dither::FloydSteinberg;
+  } else if (value == "atkinson") {
+    options.dither = Dither::Atkinson;
+  } else if (value == "ordered") {
+    options.dither = Dither::Ordered;
+  } else {
+    error = "--dither takes floyd-steinberg, atkinson or ordered";
+    return ImageOptionParse::Wrong;
+  }
+  return ImageOptionParse::Taken;
+}
+
 int RenderMain(int argc, char** argv) {
-  const char* usage = "usage: plotix --render DRAWING OUT.png [--scale N] [--calculator] (N from 1 to 16)";
+  const char* usage =
+      "usage: plotix --render DRAWING|IMAGE OUT.png [--scale N] [--calculator] [IMAGE OPTIONS] (N from 1 to 16; "
+      "--calculator for a drawing, the image options for an image: plotix --help)";
   int scale = 1;
   bool calculator = false;
-  if (argc < 4 || !ParseRenderOptions(argc, argv, scale, calculator)) return Fail(ExitUsage, usage);
+  ImageOptions options;
+  if (argc < 4) return Fail(ExitUsage, usage);
+  const bool image = IsImageFile(argv[2]);
+  std::string error;
+  if (!ParseRenderOptions(argc, argv, true, image, scale, calculator, options, error))
+    return Fail(ExitUsage, error.empty() ? usage : error);
   const std::string out = argv[3];
+  if (image) return RenderImage(argv[2], out, scale, options);
   Host host;
   int code = 0;
   auto started = ReadDrawingFile(host, argv[2], code);
@@ -106,16 +199,26 @@ int RenderMain(int argc, char** argv) {
 }
 
 int GrobMain(int argc, char** argv) {
-  if (argc != 4) return Fail(ExitUsage, "usage: plotix --grob DRAWING OUT");
+  const char* usage = "usage: plotix --grob DRAWING|IMAGE OUT [IMAGE OPTIONS] (the image options: plotix --help)";
+  if (argc < 4) return Fail(ExitUsage, usage);
+  const bool image = IsImageFile(argv[2]);
+  int scale = 1;
+  bool calculator = false;
+  ImageOptions options;
+  std::string error;
+  if (!ParseRenderOptions(argc, argv, false, image, scale, calculator, options, error))
+    return Fail(ExitUsage, error.empty() ? usage : error);
   const std::string out = argv[3];
+  if (image) {
+    GrobBitmap b;
+    if (!ReadImageFileBitmap(argv[2], options, b, error)) return Fail(ExitUnreadable, error);
+    return SaveGrob(out, b);
+  }
   Host host;
   int code = 0;
   auto started = ReadDrawingFile(host, argv[2], code);
   if (!started) return code;
-  SaveFile f;
-  if (!SaveFileOpen(f, out)) return Fail(ExitFailed, "cannot write " + out);
-  SaveFileWrite(f, GrobFileText(PictureBitmap(started->store)));
-  if (!SaveFileClose(f)) return Fail(ExitFailed, "cannot write " + out);
+  if (int failed = SaveGrob(out, PictureBitmap(started->store)); failed != 0) return failed;
   // The picture is what the editor shows; the drawing file itself may not
   // run on the calculator.
   if (const std::string refusal = CalculatorRefusal(started->store); !refusal.empty())

@@ -27,6 +27,8 @@ constexpr const char* Usage =
     "Usage: plotix [options]\n"
     "       plotix --render DRAWING OUT.png [--scale N] [--calculator]\n"
     "       plotix --grob DRAWING OUT\n"
+    "       plotix --render IMAGE OUT.png [--scale N] [IMAGE OPTIONS]\n"
+    "       plotix --grob IMAGE OUT [IMAGE OPTIONS]\n"
     "       plotix --send FILE PORT\n"
     "\n"
     "PLOTIX, the HP 48SX graphics generator. It reads PLOTIX.opt from the\n"
@@ -48,7 +50,16 @@ constexpr const char* Usage =
     "  --send FILE PORT   send a file to the calculator with Kermit over the\n"
     "                     serial port (9600 baud, 8N1) and exit: 0 when the\n"
     "                     calculator acknowledged it\n"
-    "  --help             show this text\n";
+    "  --help             show this text\n"
+    "\n"
+    "An IMAGE is a PNG or JPEG file, fitted inside the calculator's display\n"
+    "and converted to its pixels. IMAGE OPTIONS:\n"
+    "  --dither floyd-steinberg|atkinson|ordered\n"
+    "                     how light becomes pixels (floyd-steinberg by default)\n"
+    "  --threshold N      no dither: dark below N (0-255, sRGB)\n"
+    "  --invert           light and dark exchanged\n"
+    "  --gamma G          each sample raised to the power G first (> 1 darkens)\n"
+    "  --fill             crop to fill the display instead of fitting inside it\n";
 
 struct CommandLine {
   HostOptions host;

@@ -17,6 +17,8 @@
 #include "files/files.h"
 #include "console/terminal_guard.h"
 #include "console/text_screen.h"
+#include "files/image_grob.h"
+#include "system/image_read.h"
 #include "device/graphics.h"
 #include "host/host.h"
 #include "host/replay.h"
@@ -211,6 +213,49 @@ std::string CheckSettingsInput(const std::string& bytes) {
   if (r != 0 && r != 106 && r != 2) return "unexpected result " + std::to_string(r);
   for (const std::string* path : {&s.ShellPath, &s.TransferPath, &s.BgiPath})
     if (path->size() > MaxPath) return "a path longer than 40 characters";
+  return "";
+}
+
+std::string CheckImageInput(const std::string& bytes) {
+  ImageOptions options;
+  const uint8_t last = bytes.empty() ? 0 : static_cast<uint8_t>(bytes.back());
+  options.dither = static_cast<Dither>(last & 3);
+  options.fill = last & 4;
+  options.invert = last & 8;
+  ImageScaler scaler;
+  ImageHeader header;
+  std::vector<bool> seen;
+  std::string failure;
+  int64_t visits = 0;
+  ImageSink sink;
+  sink.begin = [&](const ImageHeader& h) {
+    header = h;
+    if (h.width <= 0 || h.height <= 0 || static_cast<int64_t>(h.width) * h.height > (1 << 20))
+      failure = "began with a size outside the limit";
+    else
+      seen.assign(static_cast<std::size_t>(h.width) * h.height, false);
+    ScalerBegin(scaler, options, h);
+  };
+  sink.row = [&](const ImageRow& r) {
+    for (int k = 0; k < r.count && failure.empty(); ++k) {
+      const int64_t x = r.x0 + static_cast<int64_t>(k) * r.step;
+      if (r.y < 0 || r.y >= header.height || x < 0 || x >= header.width) failure = "a pixel outside the image";
+      else if (seen[static_cast<std::size_t>(r.y) * header.width + x]) failure = "a pixel handed over twice";
+      else seen[static_cast<std::size_t>(r.y) * header.width + x] = true;
+      ++visits;
+    }
+    ScalerRow(scaler, r);
+  };
+  std::istringstream in(bytes);
+  std::string error;
+  const bool ok = ReadImage(in, sink, error, {1 << 20, 64L << 20});
+  if (!failure.empty()) return failure;
+  if (!ok) return error.empty() ? "refused without a reason" : "";
+  if (visits != static_cast<int64_t>(header.width) * header.height) return "not every pixel was handed over";
+  const DisplayLight light = ScalerLight(scaler);
+  const GrobBitmap b = DitherLight(light, options);
+  for (std::size_t i = 0; i < b.lit.size(); ++i)
+    if (b.lit[i] && light.cover[i] == 0) return "a margin pixel lit";
   return "";
 }
 

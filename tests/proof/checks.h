@@ -41,4 +41,8 @@ std::string CheckTextScreenInput(const std::string& bytes);
 // reports a file sent only when its data packets hold exactly that file.
 std::string CheckKermitInput(const std::string& bytes);
 
+// ReadImage on bytes (at most a megapixel): an image read whole hands every
+// pixel over once, within its size, then converts; a refusal gives a reason.
+std::string CheckImageInput(const std::string& bytes);
+
 }  // namespace plotix::test

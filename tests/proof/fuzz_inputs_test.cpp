@@ -19,13 +19,14 @@ std::string RunCheck(const std::string& target, const std::string& bytes) {
   if (target == "settings") return CheckSettingsInput(bytes);
   if (target == "text_screen") return CheckTextScreenInput(bytes);
   if (target == "kermit") return CheckKermitInput(bytes);
+  if (target == "image") return CheckImageInput(bytes);
   return CheckReplayInput(bytes);
 }
 
 TEST(FuzzInputs, KeptInputsPassTheirTargetsChecks) {
   int seen = 0;
   for (const char* kind : {"corpus", "regressions"})
-    for (const char* target : {"drawing", "reader", "settings", "replay", "text_screen", "kermit"}) {
+    for (const char* target : {"drawing", "reader", "settings", "replay", "text_screen", "kermit", "image"}) {
       const fs::path dir = fs::path(PLOTIX_SOURCE_DIR) / "fuzz" / kind / target;
       if (!fs::is_directory(dir)) continue;
       for (const auto& entry : fs::directory_iterator(dir)) {

@@ -100,6 +100,16 @@ async function main() {
     assert.strictEqual(await page.$eval("#screen", (c) => [c.width, c.height].join("x")), "640x480");
     assert.strictEqual(await page.$eval("#screen", (c) => c.style.width), "1280px"); // scale 2 fits
 
+    // F11 and Alt+Enter are the page's full screen and never reach the
+    // editor (the record below starts with the session's first key).
+    await page.keyboard.press("F11");
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    await page.keyboard.down("Alt");
+    await page.keyboard.press("Enter");
+    await page.keyboard.up("Alt");
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    await settled(page);
+
     // The session: dots, a line, an arc, a note and its undo, a copied area,
     // save, erase, get.
     await press(page, "d");
@@ -155,8 +165,7 @@ async function main() {
     fs.writeFileSync(path.join(work, "page.rec"), record);
     const lines = record.trimEnd().split("\n");
     assert.deepStrictEqual(lines.slice(-3), ["key q", "key y", "key Enter"]);
-    const keys = lines.filter((l) => l.startsWith("key ") || l.startsWith("text "));
-    assert.deepStrictEqual(keys.slice(0, 4), ["key d", "key Enter", "key Right", "key Right"]);
+    assert.deepStrictEqual(lines.slice(0, 4), ["key d", "key Enter", "key Right", "key Right"]);
     assert.ok(record.includes("click left"), "the clicks reached the editor");
     const session = lines.slice(0, -3).join("\n") + "\n";
     const save = lines.findIndex((l, i) => l === "key s" && lines.slice(i + 1, i + 8).join(" ") === "key e key 2 key e key . key 4 key 8 key Enter");
