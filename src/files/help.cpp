@@ -11,7 +11,7 @@ namespace plotix {
 
 namespace {
 
-// 80 columns at most; 23 lines, so that the last line's end does not scroll
+// 80 columns at most; 24 lines at most, so that the last line's end does not scroll
 // the 25-row text screen.
 constexpr const char* HelpPage[] = {
     " PLOTIX - HP48SX Graphics Generator                                   Help (F1)",
