@@ -40,7 +40,6 @@ std::vector<int> KeyBytes(int key, int mods) {
     case PlotixKeyPageDown: return {KeyExtended, ScanPgDn};
     case PlotixKeyInsert: return {KeyExtended, ScanIns};
     case PlotixKeyDelete: return {KeyExtended, ScanDel};
-    case PlotixKeyBreak: return (mods & PlotixModCtrl) ? std::vector<int>{KeyExtended, ScanCtrlBreak} : std::vector<int>{};
     default: break;
   }
   if (key >= PlotixKeyF1 && key <= PlotixKeyF10) return {KeyExtended, ScanF1 + (key - PlotixKeyF1)};
