@@ -68,7 +68,6 @@ bool HostStart(Host& h, const HostOptions& options, std::string& error) {
   } else if (options.headless) {
     h.replay = std::make_unique<Replay>();  // no devices: an empty script
   }
-  InstallTerminationHandlers();
   return true;
 }
 

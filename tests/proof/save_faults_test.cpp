@@ -67,7 +67,7 @@ struct Launch {
   std::string dir;
   int uid = -1;                          // run as this user when not -1
   rlim_t fileLimit = RLIM_INFINITY;      // ulimit -f, in bytes
-  std::vector<std::string> under;        // a program the editor runs under (strace and its options)
+  std::vector<std::string> under = {};   // a program the editor runs under (strace and its options)
 };
 
 struct Outcome {
@@ -402,7 +402,9 @@ TEST(SaveFaults, InjectedFailuresOfEveryCallOfASave) {
         const std::string bytes = ReadFile(dir + "/pic.48");
         EXPECT_TRUE(Leftovers(dir).empty()) << what;
         const bool closedLate = std::string(fault.syscall) == "close" && (in.renamedBefore || (sc.inPlace && in.syncedBefore));
-        if (closedLate) EXPECT_EQ(message, "Save Complete") << what;
+        if (closedLate) {
+          EXPECT_EQ(message, "Save Complete") << what;
+        }
         if (message == "Save Complete") {
           EXPECT_EQ(bytes, newBytes) << what;
         } else {
@@ -415,7 +417,9 @@ TEST(SaveFaults, InjectedFailuresOfEveryCallOfASave) {
                 << what << ": " << bytes.size() << " bytes";
           }
         }
-        if (sc.inPlace) EXPECT_EQ(ReadFile(dir + "/other.48"), bytes) << what;
+        if (sc.inPlace) {
+          EXPECT_EQ(ReadFile(dir + "/other.48"), bytes) << what;
+        }
         Remove(dir);
       }
     }
@@ -464,10 +468,18 @@ unsigned long long SignalSet(pid_t pid, const std::string& which) {
 
 bool InSet(unsigned long long set, int sig) { return (set >> (sig - 1) & 1) != 0; }
 
+// Whether the process runs the editor's program yet (a forked child before
+// its exec is still a copy of this one, with its handlers).
+bool RunsTheEditor(pid_t pid) {
+  std::error_code error;
+  const fs::path exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+  return !error && fs::equivalent(exe, PLOTIX_EXE, error);
+}
+
 // Wait until the editor handles SIGTERM (before, the signal ends it as any
 // program); false when it ended first.
 bool WaitUntilHandling(pid_t pid) {
-  while (!InSet(SignalSet(pid, "SigCgt"), SIGTERM)) {
+  while (!RunsTheEditor(pid) || !InSet(SignalSet(pid, "SigCgt"), SIGTERM)) {
     if (waitpid(pid, nullptr, WNOHANG) != 0) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
