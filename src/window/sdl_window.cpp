@@ -428,7 +428,7 @@ std::string VideoDrivers() {
   return drivers;
 }
 
-extern "C" void DropSdlLog(void*, int, SDL_LogPriority, const char*) {}
+extern "C" void DropSdlLog(void* /*unused*/, int /*unused*/, SDL_LogPriority /*unused*/, const char* /*unused*/) {}
 
 void FindXConnection(Window& w) {
   SDL_SysWMinfo info;
