@@ -38,6 +38,7 @@ send() {
 }
 
 # Names with a leading ~ in a folder: Kermit read them as home directories.
+# shellcheck disable=SC2088  # the tildes are part of the names: nothing may expand them
 names=("${hostile_names[@]}" '~/t.48' '~root/u.48')
 # Files a pattern would also pick up: they must stay at home.
 printf 'A' >"$run/picA.48"
