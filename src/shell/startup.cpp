@@ -12,7 +12,7 @@
 #include "screen/mouse.h"
 #include "screen/screen.h"
 #include "shell/main_loop.h"
-#include "shell/render.h"
+#include "shell/image_options.h"
 #include "shell/settings.h"
 #include "shell/template.h"
 #include "state/heap.h"
