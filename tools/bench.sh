@@ -30,7 +30,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 echo "building in $build ..." >&2
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOTIX_BENCH=ON >/dev/null || exit 1
-cmake --build "$build" -j "$jobs" --target plotix plotix_window minimal_sdl winbench plotix_bench plotix_benchdata render_floor >/dev/null || exit 1
+cmake --build "$build" -j "$jobs" --target plotix plotix_window minimal_sdl winbench plotix_bench plotix_benchdata render_floor render_floor_shared >/dev/null || exit 1
 build=$(realpath "$build")
 
 work=$(mktemp -d)
@@ -125,6 +125,7 @@ get_replay=$(awk -v a="$get101" -v b="$get1" 'BEGIN { printf "%.4f", (a - b) / 1
 echo "rendering ..." >&2
 render=$(whole_ms 50 "$build/plotix" --render "$work/full.hp" "$work/plotix.png")
 render_floor=$(whole_ms 50 "$build/bench/render_floor" "$work/full.hp" "$work/floor.png")
+render_shared=$(whole_ms 50 "$build/bench/render_floor_shared" "$work/full.hp" "$work/floor2.png")
 render_verdict=$(awk -v a="$render" -v b="$render_floor" 'BEGIN { print (a <= 1.5 * b ? "< 1.5x: met" : "< 1.5x: MISSED") }')
 magick_all="-"
 magick_notext="-"
@@ -151,6 +152,8 @@ row "SaveCommand, full heap (ms)" "$save" "formatter + write/fsync/rename" "$flo
 row "append a dot, full heap (us)" "$(awk -v a="$append" 'BEGIN { printf "%.2f", a * 1000 }')" "" "" "" ""
 row "--render to PNG (ms)" "$render" "static C, same work" "$render_floor" "$(ratio "$render" "$render_floor")" \
   "$render_verdict"
+row "  beside it linked shared (ms)" "" "the same C, shared libraries" "$render_shared" \
+  "$(ratio "$render" "$render_shared")" ""
 row "  beside ImageMagick (ms)" "" "ImageMagick, same MVG" "$magick_all" "$(ratio "$render" "$magick_all")" ""
 row "  without the notes (ms)" "" "ImageMagick, no text" "$magick_notext" "$(ratio "$render" "$magick_notext")" ""
 command -v hyperfine >/dev/null || echo "(no hyperfine: --render timed as a mean of plain runs)"

@@ -6,7 +6,10 @@
 #include <vterm.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 
+#include "console/vterm_calls.h"
 #include "device/calc_chars.h"
 #include "device/font8x8.h"
 #include "device/graphics.h"
@@ -39,8 +42,8 @@ VTermColor ColourOf(uint32_t rgb) {
 }
 
 // The PC colour nearest to a cell's colour (the sixteen match exactly).
-uint8_t ColourNumberOf(const VTermScreen* screen, VTermColor c) {
-  vterm_screen_convert_color_to_rgb(screen, &c);
+uint8_t ColourNumberOf(const TextScreen& s, const VTermScreen* screen, VTermColor c) {
+  s.calls->screenConvertColorToRgb(screen, &c);
   uint8_t best = 0;
   long bestDistance = -1;
   for (uint8_t i = 0; i < 16; ++i) {
@@ -82,28 +85,28 @@ constexpr VTermScreenCallbacks kCallbacks = {
     OnDamage, nullptr, OnMoveCursor, OnTermProp, nullptr, nullptr, nullptr, nullptr,
 };
 
-void SetUpColours(VTerm* vt) {
-  VTermState* state = vterm_obtain_state(vt);
+void SetUpColours(const VTermCalls& vt, VTerm* term) {
+  VTermState* state = vt.obtainState(term);
   const VTermColor fg = ColourOf(kEgaPalette[DefaultForeground]), bg = ColourOf(kEgaPalette[DefaultBackground]);
-  vterm_state_set_default_colors(state, &fg, &bg);
+  vt.stateSetDefaultColors(state, &fg, &bg);
   for (int i = 0; i < 16; ++i) {
     const VTermColor c = ColourOf(kEgaPalette[kAnsiToPc[i]]);
-    vterm_state_set_palette_color(state, i, &c);
+    vt.stateSetPaletteColor(state, i, &c);
   }
-  vterm_state_set_bold_highbright(state, 1);
+  vt.stateSetBoldHighbright(state, 1);
 }
 
-VTermScreen* ScreenOf(const TextScreen& s) { return vterm_obtain_screen(s.vt); }
+VTermScreen* ScreenOf(const TextScreen& s) { return s.calls->obtainScreen(s.vt); }
 
 // Only the guard's safe form of the bytes reaches the terminal library.
 void Feed(TextScreen& s, const std::string& bytes) {
-  if (bytes.empty()) return;
+  if (bytes.empty() || !s.vt) return;
   std::string safe;
   safe.reserve(bytes.size());
   GuardTerminalInput(s.guard, bytes.data(), bytes.size(), safe);
   if (safe.empty()) return;
-  vterm_input_write(s.vt, safe.data(), safe.size());
-  vterm_screen_flush_damage(ScreenOf(s));
+  s.calls->inputWrite(s.vt, safe.data(), safe.size());
+  s.calls->screenFlushDamage(ScreenOf(s));
 }
 
 constexpr int ScanF11 = 133, ScanF12 = 134;  // the enhanced keyboard's
@@ -149,9 +152,10 @@ void AppendUtf8(std::string& out, uint32_t cp) {
   }
 }
 
+// An empty cell when there is no terminal (its library could not be loaded).
 VTermScreenCell CellAt(const TextScreen& s, int row, int col) {
   VTermScreenCell cell{};
-  vterm_screen_get_cell(ScreenOf(s), VTermPos{row, col}, &cell);
+  if (s.vt) s.calls->screenGetCell(ScreenOf(s), VTermPos{row, col}, &cell);
   return cell;
 }
 
@@ -165,7 +169,11 @@ unsigned char GlyphCode(uint32_t cp) {
 void DrawCell(const TextScreen& s, const TextPlacement& at, int row, int col, bool cursor, int width,
               int height, std::vector<uint8_t>& colours) {
   const VTermScreenCell cell = CellAt(s, row, col);
-  uint8_t fg = ColourNumberOf(ScreenOf(s), cell.fg), bg = ColourNumberOf(ScreenOf(s), cell.bg);
+  uint8_t fg = DefaultForeground, bg = DefaultBackground;
+  if (s.vt) {
+    fg = ColourNumberOf(s, ScreenOf(s), cell.fg);
+    bg = ColourNumberOf(s, ScreenOf(s), cell.bg);
+  }
   if (cell.attrs.reverse) std::swap(fg, bg);
   const uint8_t* glyph = BitmapGlyph(GlyphCode(cell.chars[0]));
   const int scaleY = at.cellHeight / 8;
@@ -188,24 +196,33 @@ void DrawCell(const TextScreen& s, const TextPlacement& at, int row, int col, bo
 
 }  // namespace
 
-TextScreen::TextScreen() {
-  vt = vterm_new(TextRows, TextColumns);
-  vterm_set_utf8(vt, 1);
-  vterm_output_set_callback(vt, OnOutput, this);
-  VTermScreen* screen = vterm_obtain_screen(vt);
-  vterm_screen_set_callbacks(screen, &kCallbacks, this);
-  vterm_screen_set_damage_merge(screen, VTERM_DAMAGE_SCROLL);
-  vterm_screen_enable_altscreen(screen, 1);
-  SetUpColours(vt);
-  vterm_screen_reset(screen, 1);
+// Without its library the screen stays blank and no child can be started on
+// it (the package depends on the library, so this is a broken installation).
+TextScreen::TextScreen() : calls(std::make_unique<VTermCalls>()) {
+  std::string error;
+  if (!LoadVTermCalls(*calls, VTermLibrary, error)) {
+    std::fprintf(stderr, "plotix: no text screen: %s\n", error.c_str());
+    return;
+  }
+  const VTermCalls& c = *calls;
+  vt = c.newTerm(TextRows, TextColumns);
+  c.setUtf8(vt, 1);
+  c.outputSetCallback(vt, OnOutput, this);
+  VTermScreen* screen = c.obtainScreen(vt);
+  c.screenSetCallbacks(screen, &kCallbacks, this);
+  c.screenSetDamageMerge(screen, VTERM_DAMAGE_SCROLL);
+  c.screenEnableAltscreen(screen, 1);
+  SetUpColours(c, vt);
+  c.screenReset(screen, 1);
 }
 
 TextScreen::~TextScreen() {
   PtyChildHangUp(child);
-  vterm_free(vt);
+  if (vt) calls->freeTerm(vt);
 }
 
 int TextScreenStart(TextScreen& s, const std::string& path, const std::vector<std::string>& args) {
+  if (!s.vt) return ELIBACC;
   return PtyChildStart(s.child, path, args, TextRows, TextColumns);
 }
 
@@ -218,30 +235,30 @@ bool TextScreenPump(TextScreen& s, int waitMs) {
 }
 
 void TextScreenKey(TextScreen& s, const std::vector<int>& bytes) {
-  if (bytes.empty()) return;
+  if (bytes.empty() || !s.vt) return;
   const int b = bytes[0];
   if (b == KeyExtended) {
     const VTermKey key = bytes.size() > 1 ? KeyOfScan(bytes[1]) : VTERM_KEY_NONE;
-    if (key != VTERM_KEY_NONE) vterm_keyboard_key(s.vt, key, VTERM_MOD_NONE);
+    if (key != VTERM_KEY_NONE) s.calls->keyboardKey(s.vt, key, VTERM_MOD_NONE);
     return;
   }
   switch (b) {
-    case KeyEnter: vterm_keyboard_key(s.vt, VTERM_KEY_ENTER, VTERM_MOD_NONE); return;
-    case KeyBackspace: vterm_keyboard_key(s.vt, VTERM_KEY_BACKSPACE, VTERM_MOD_NONE); return;
-    case KeyTab: vterm_keyboard_key(s.vt, VTERM_KEY_TAB, VTERM_MOD_NONE); return;
-    case KeyEscape: vterm_keyboard_key(s.vt, VTERM_KEY_ESCAPE, VTERM_MOD_NONE); return;
+    case KeyEnter: s.calls->keyboardKey(s.vt, VTERM_KEY_ENTER, VTERM_MOD_NONE); return;
+    case KeyBackspace: s.calls->keyboardKey(s.vt, VTERM_KEY_BACKSPACE, VTERM_MOD_NONE); return;
+    case KeyTab: s.calls->keyboardKey(s.vt, VTERM_KEY_TAB, VTERM_MOD_NONE); return;
+    case KeyEscape: s.calls->keyboardKey(s.vt, VTERM_KEY_ESCAPE, VTERM_MOD_NONE); return;
     default: break;
   }
   if (b < 32) {  // control characters: Ctrl-C interrupts, Ctrl-D ends input
     const char c = static_cast<char>(b);
     PtyChildWrite(s.child, &c, 1);
   } else if (b < 127) {
-    vterm_keyboard_unichar(s.vt, static_cast<uint32_t>(b), VTERM_MOD_NONE);
+    s.calls->keyboardUnichar(s.vt, static_cast<uint32_t>(b), VTERM_MOD_NONE);
   } else if (b <= 255) {
     // The character typed for the code, as UTF-8: Latin-1, or one of the
     // calculator's own (codes 127..159).
     const std::string utf8(CalcCharOf(static_cast<unsigned char>(b)).utf8);
-    for (std::size_t i = 0; i < utf8.size();) vterm_keyboard_unichar(s.vt, NextUtf8(utf8, i), VTERM_MOD_NONE);
+    for (std::size_t i = 0; i < utf8.size();) s.calls->keyboardUnichar(s.vt, NextUtf8(utf8, i), VTERM_MOD_NONE);
   }
 }
 
@@ -283,7 +300,7 @@ std::vector<std::string> TextScreenLines(const TextScreen& s) {
 
 void TextScreenCursor(const TextScreen& s, int& row, int& col, bool& visible) {
   VTermPos pos{};
-  vterm_state_get_cursorpos(vterm_obtain_state(s.vt), &pos);
+  if (s.vt) s.calls->stateGetCursorPos(s.calls->obtainState(s.vt), &pos);
   row = pos.row;
   col = pos.col;
   visible = s.cursorVisible;

@@ -3,6 +3,7 @@
 // child's input and is drawn with the 8 x 8 bitmap font.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,14 @@ struct VTerm;
 
 namespace plotix {
 
+struct VTermCalls;
+
 constexpr int TextColumns = 80;
 constexpr int TextRows = 25;
 
 struct TextScreen {
-  VTerm* vt = nullptr;
+  std::unique_ptr<VTermCalls> calls;  // libvterm, loaded when the first screen is made
+  VTerm* vt = nullptr;  // null when the library could not be loaded
   TerminalGuard guard;  // what reaches the terminal library
   PtyChild child;
   uint64_t generation = 0;  // counts changes of the grid and the cursor

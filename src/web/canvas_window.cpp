@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <string>
 #include <vector>
 
 #include "host/window_api.h"
@@ -82,9 +80,7 @@ void Translate(CanvasWindow& w, const DomRecord& r) {
       k.alt = (r.mods & 4) != 0;
       k.meta = (r.mods & 8) != 0;
       k.altGraph = (r.mods & 16) != 0;
-      // Full screen needs the key's user activation, which lasts a moment
-      // beyond the listener.
-      if (MapDomKey(k, w.ready) == DomKeyAction::FullScreen) PageToggleFullScreen();
+      MapDomKey(k, w.ready);
       return;
     }
     case DomPointerMove:
@@ -174,6 +170,8 @@ void SetTitle(void*, const char* utf8) { PageSetTitle(utf8); }
 // put it until the pointer moves again.
 void WarpPointer(void*, int, int) {}
 
+// The Fullscreen API wants a user's activation, which a key's lasts a moment
+// beyond its listener: long enough for the host, which takes the key at once.
 void ToggleFullScreen(void*) { PageToggleFullScreen(); }
 
 constexpr PlotixWindowApi CanvasApi = {

@@ -67,19 +67,19 @@ PlotixEvent KeyDown(int code, int mods) {
 
 }  // namespace
 
-DomKeyAction MapDomKey(const DomKey& k, std::vector<PlotixEvent>& out) {
+bool MapDomKey(const DomKey& k, std::vector<PlotixEvent>& out) {
   // AltGr types characters: its Ctrl and Alt are no commands.
   const bool ctrl = k.ctrl && !k.altGraph, alt = k.alt && !k.altGraph;
   const int mods = (k.shift ? PlotixModShift : 0) | (ctrl ? PlotixModCtrl : 0) | (alt ? PlotixModAlt : 0);
-  if (k.key == "F11" || (k.key == "Enter" && alt)) return DomKeyAction::FullScreen;
-  if (k.meta) return DomKeyAction::None;  // the system's own shortcuts
+  if (k.meta) return false;  // the system's own shortcuts
+  const std::size_t before = out.size();
   for (const Named& n : NamedKeys) {
     if (k.key != n.key) continue;
     const int code = n.code == PlotixKeyEnter && k.code == "NumpadEnter" ? PlotixKeyKeypadEnter : n.code;
     out.push_back(KeyDown(code, mods));
-    return DomKeyAction::Events;
+    return true;
   }
-  if (!OneCharacter(k.key)) return DomKeyAction::None;  // modifiers, dead keys, media keys
+  if (!OneCharacter(k.key)) return false;  // modifiers, dead keys, media keys
   int code = CharacterOfCode(k.code);
   // A letter is the one the layout puts there (Ctrl+Z is where Z is).
   if (k.key.size() == 1 && std::isalpha(static_cast<unsigned char>(k.key[0])))
@@ -92,7 +92,7 @@ DomKeyAction MapDomKey(const DomKey& k, std::vector<PlotixEvent>& out) {
     std::memcpy(text.text, k.key.data(), k.key.size());
     out.push_back(text);
   }
-  return out.empty() ? DomKeyAction::None : DomKeyAction::Events;
+  return out.size() > before;
 }
 
 }  // namespace plotix

@@ -16,12 +16,9 @@ struct DomKey {
   bool altGraph = false;  // AltGr held (some systems report it as Ctrl+Alt as well)
 };
 
-enum class DomKeyAction {
-  None,        // nothing for the editor (a modifier alone, a dead key, Meta combinations)
-  Events,      // the events were appended
-  FullScreen,  // F11 or Alt+Enter: the page's full screen, never the editor's
-};
-
-DomKeyAction MapDomKey(const DomKey& k, std::vector<PlotixEvent>& out);
+// Appends the key's events; false when there are none (a modifier alone, a
+// dead key, the system's Meta combinations). F11 and Alt+Enter are events
+// too: the host takes them for the full screen, as from any window.
+bool MapDomKey(const DomKey& k, std::vector<PlotixEvent>& out);
 
 }  // namespace plotix

@@ -28,6 +28,9 @@ struct VTerm {
 
 namespace plotix {
 
+// The PC edition loads libvterm's calls; the page has none to load.
+struct VTermCalls {};
+
 namespace {
 
 constexpr uint8_t Foreground = 7;  // light grey
@@ -84,6 +87,8 @@ int TextScreenStart(TextScreen&, const std::string&, const std::vector<std::stri
 bool TextScreenPump(TextScreen&, int) { return false; }
 
 void TextScreenKey(TextScreen&, const std::vector<int>&) {}
+
+void TextScreenFeed(TextScreen& s, const std::string& bytes) { TextScreenWrite(s, bytes); }
 
 void TextScreenWrite(TextScreen& s, const std::string& text) {
   VTerm& t = *s.vt;

@@ -100,6 +100,11 @@ void WindowPoll(Window& w, int waitMs, std::vector<DeviceEvent>& out) {
     DeviceEvent d;
     switch (e.kind) {
       case PlotixEventKeyDown:
+        // Alt+Enter and F11 are the full screen's, never the editor's.
+        if (e.key == PlotixKeyF11 || ((e.key == PlotixKeyEnter || e.key == PlotixKeyKeypadEnter) && (e.mods & PlotixModAlt))) {
+          CanvasWindowApi()->toggleFullScreen(w.window);
+          break;
+        }
         d.bytes = KeyBytes(e.key, e.mods);
         if (!d.bytes.empty()) out.push_back(d);
         break;

@@ -11,7 +11,7 @@ namespace plotix {
 namespace {
 
 // The events as text: "down KEY MODS", "text T".
-std::string Events(const DomKey& k, DomKeyAction expect = DomKeyAction::Events) {
+std::string Events(const DomKey& k, bool expect = true) {
   std::vector<PlotixEvent> out;
   EXPECT_EQ(MapDomKey(k, out), expect) << k.code << " " << k.key;
   std::string s;
@@ -91,17 +91,17 @@ TEST(DomKeys, CtrlAndAltTypeNothingButAltGrDoes) {
   EXPECT_EQ(Events(With(Key("KeyQ", "@"), false, true, true, true)), Down('q') + ", text @");
 }
 
-TEST(DomKeys, FullScreenKeysAndKeysForNobody) {
-  EXPECT_EQ(Events(Key("F11", "F11"), DomKeyAction::FullScreen), "");
-  EXPECT_EQ(Events(With(Key("Enter", "Enter"), false, false, true), DomKeyAction::FullScreen), "");
-  EXPECT_EQ(Events(With(Key("NumpadEnter", "Enter"), false, false, true), DomKeyAction::FullScreen), "");
+TEST(DomKeys, FullScreenKeysForTheHostAndKeysForNobody) {
+  EXPECT_EQ(Events(Key("F11", "F11")), Down(PlotixKeyF11));
+  EXPECT_EQ(Events(With(Key("Enter", "Enter"), false, false, true)), Down(PlotixKeyEnter, PlotixModAlt));
+  EXPECT_EQ(Events(With(Key("NumpadEnter", "Enter"), false, false, true)), Down(PlotixKeyKeypadEnter, PlotixModAlt));
   for (const DomKey& k : {Key("ShiftLeft", "Shift"), Key("ControlRight", "Control"), Key("AltLeft", "Alt"),
                           Key("CapsLock", "CapsLock"), Key("BracketLeft", "Dead"), Key("", "Unidentified"),
                           Key("AudioVolumeUp", "AudioVolumeUp")})
-    EXPECT_EQ(Events(k, DomKeyAction::None), "") << k.key;
+    EXPECT_EQ(Events(k, false), "") << k.key;
   DomKey meta = Key("KeyC", "c");
   meta.meta = true;
-  EXPECT_EQ(Events(meta, DomKeyAction::None), "");
+  EXPECT_EQ(Events(meta, false), "");
 }
 
 }  // namespace
