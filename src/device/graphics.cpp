@@ -213,7 +213,7 @@ void FloodFill(Graphics& g, int x, int y, int border) {
   }
 }
 
-void RestoreCrtMode(Graphics&) {}
+void RestoreCrtMode(Graphics& /*g*/) {}
 
 void SetGraphMode(Graphics& g, int mode) {
   AdapterMode a{};
@@ -226,11 +226,16 @@ void SetGraphMode(Graphics& g, int mode) {
 
 // The framebuffer stays as it was: the last screen is still wanted for a
 // screenshot after the end.
-void CloseGraph(Graphics&) {}
+void CloseGraph(Graphics& /*g*/) {}
 
 DirtyBox TakeDirtyBox(Graphics& g) { return std::exchange(g.dirty, DirtyBox{}); }
 
+uint8_t OverlayColour(const Graphics& g) {
+  return g.highest == 255 ? 0x80 : static_cast<uint8_t>(g.highest + 1);
+}
+
 uint32_t PaletteRGB(const Graphics& g, uint8_t colour) {
+  if (g.highest > 1 && colour == OverlayColour(g)) return OverlayRgb;
   const uint8_t c = static_cast<uint8_t>(colour & g.highest);
   switch (g.highest) {
     case 1: return c ? 0xFFFFFF : 0x000000;

@@ -13,13 +13,15 @@
 #include <vector>
 
 #include "host/host_state.h"
+#include "host/host_template.h"
 
 namespace plotix {
 
 struct Graphics;
 
 // Open the host; false with a message on stderr when the replay script
-// cannot be read (exit 64).
+// cannot be read (exit 64). Nothing process-wide changes: the editor's
+// process sets up its signals at its start (system/process_start.h).
 bool HostStart(Host& h, const HostOptions& options, std::string& error);
 // Open the display with the framebuffer's size; false when there is none.
 bool HostOpenDisplay(Host& h, Graphics& g);
@@ -90,6 +92,9 @@ void HostDelay(Host& h, int ms);
 
 // A key taken, added to the --record text (nothing without --record).
 void HostRecordKey(Host& h, const std::vector<int>& bytes);
+
+// Show or hide the template (host_template.h); the window shows it at once.
+void HostShowTemplate(Host& h, Graphics& g, bool shown);
 
 // Write --screenshot and --record files at the end of a run.
 void HostFinish(Host& h, const Graphics& g);
