@@ -76,9 +76,9 @@ void Show(Window& w, const Graphics& g, const std::vector<FrameBox>& boxes) {
 
 }  // namespace
 
-bool HostRunsPrograms(const Host&) { return true; }
+bool HostRunsPrograms(const Host& /*h*/) { return true; }
 
-void HostFileSaved(Host&, const std::string&) {}
+void HostFileSaved(Host& /*h*/, const std::string& /*path*/) {}
 
 std::unique_ptr<Window> WindowOpen(const Graphics& g) {
   const PlotixWindowApi* api = LoadWindowModule();
