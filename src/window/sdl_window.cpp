@@ -5,7 +5,6 @@
 // module, which exports the interface's table and needs nothing of the
 // program's.
 #include <SDL.h>
-#include <langinfo.h>
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <poll.h>
@@ -13,7 +12,6 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -430,7 +428,7 @@ std::string VideoDrivers() {
   return drivers;
 }
 
-extern "C" void DropSdlLog(void*, int, SDL_LogPriority, const char*) {}
+extern "C" void DropSdlLog(void* /*unused*/, int /*unused*/, SDL_LogPriority /*unused*/, const char* /*unused*/) {}
 
 void FindXConnection(Window& w) {
   SDL_SysWMinfo info;
@@ -482,18 +480,9 @@ Borders ExpectedFrame(const Window& w) {
   return Borders{8, 8, 40, 8};
 }
 
-// The title holds dashes beyond ASCII, which X11 takes only in a UTF-8
-// locale: the user's character set if it is UTF-8, C.UTF-8 otherwise. Only
-// the character classification changes, never how numbers are read.
-void UseUtf8Characters() {
-  std::setlocale(LC_CTYPE, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
-}
-
 }  // namespace
 
 Window* WindowOpen(int width, int height, const char* title, int (*interrupted)(void)) {
-  UseUtf8Characters();
   // SDL's own log lines are not the program's console output.
   SDL_LogSetOutputFunction(DropSdlLog, nullptr);
   const std::string drivers = VideoDrivers();
@@ -580,13 +569,44 @@ void WaitForX(Window& w, int waitMs) {
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
-int WindowPoll(Window& w, int waitMs, PlotixEvent* out, int capacity) {
+// Waits for the X connection and the program's descriptors together, which
+// include the program's signal wake: no signal mask changes around the wait.
+void WaitForXAndFds(Window& w, int waitMs, const int* fds, int count) {
+  if (w.interrupted && w.interrupted()) return;
+  pollfd p[8];
+  int n = 0;
+  p[n++] = pollfd{w.xFd, POLLIN, 0};
+  for (int i = 0; i < count && n < 8; ++i)
+    if (fds[i] >= 0) p[n++] = pollfd{fds[i], POLLIN, 0};
+  poll(p, static_cast<nfds_t>(n), waitMs < 0 ? -1 : waitMs);
+}
+
+// Whether one of the descriptors is readable now.
+bool FdsReady(const int* fds, int count) {
+  pollfd p[8];
+  int n = 0;
+  for (int i = 0; i < count && n < 8; ++i)
+    if (fds[i] >= 0) p[n++] = pollfd{fds[i], POLLIN, 0};
+  return n > 0 && poll(p, static_cast<nfds_t>(n), 0) > 0;
+}
+
+// Pending events; with none, a wait for the first, for the program's
+// descriptors (when count >= 0) or the timeout.
+int WindowPoll(Window& w, int waitMs, PlotixEvent* out, int capacity, const int* fds = nullptr, int count = -1) {
   SDL_Event ev;
   SDL_PumpEvents();
   if (waitMs != 0 && w.queued.empty() && SDL_PeepEvents(&ev, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
     if (w.xFd >= 0) {
-      WaitForX(w, waitMs);
+      if (count >= 0) WaitForXAndFds(w, waitMs, fds, count);
+      else WaitForX(w, waitMs);
       SDL_PumpEvents();
+    } else if (count >= 0) {
+      // Another video driver, whose connection SDL does not give: its wait in
+      // short slices, looking at the descriptors between them.
+      const uint32_t start = SDL_GetTicks();
+      while (!FdsReady(fds, count) && !SDL_WaitEventTimeout(nullptr, 10) &&
+             (waitMs < 0 || SDL_GetTicks() - start < static_cast<uint32_t>(waitMs))) {
+      }
     } else {
       // Another video driver: SDL's wait, in slices, so that a signal is seen.
       SDL_WaitEventTimeout(nullptr, waitMs < 0 ? 100 : waitMs);
@@ -638,6 +658,9 @@ constexpr PlotixWindowApi Table = {
     [](void* w, const char* title) { plotix::sdl::WindowSetTitle(Of(w), title); },
     [](void* w, int x, int y) { plotix::sdl::WindowWarpPointer(Of(w), x, y); },
     [](void* w) { plotix::sdl::ToggleFullScreen(Of(w)); },
+    [](void* w, int waitMs, const int* fds, int count, PlotixEvent* out, int capacity) {
+      return plotix::sdl::WindowPoll(Of(w), waitMs, out, capacity, fds, count);
+    },
 };
 
 }  // namespace
