@@ -3,7 +3,9 @@
 // own; the last contents go to the trace; the window's title.
 #include <poll.h>
 #include <pthread.h>
+#ifndef __EMSCRIPTEN__
 #include <sys/signalfd.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -128,23 +130,29 @@ struct ChildChanges {
   int fd = -1;
   sigset_t before{};
   ChildChanges() {
+#ifndef __EMSCRIPTEN__  // the page runs no children
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGCHLD);
     pthread_sigmask(SIG_BLOCK, &set, &before);
     fd = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+#endif
   }
   ~ChildChanges() {
+#ifndef __EMSCRIPTEN__
     if (fd >= 0) close(fd);
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
+#endif
   }
   ChildChanges(const ChildChanges&) = delete;
   ChildChanges& operator=(const ChildChanges&) = delete;
   // The notes read, so that the descriptor waits for the next change.
   void Drain() const {
+#ifndef __EMSCRIPTEN__
     signalfd_siginfo info;
     while (fd >= 0 && read(fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
     }
+#endif
   }
 };
 

@@ -92,6 +92,13 @@ void WindowPresentText(Window& w, const TextScreen& s) {
 
 void WindowSetTitle(Window& w, const std::string& title) { CanvasWindowApi()->setTitle(w.window, title.c_str()); }
 
+// The page has no descriptors: its events alone, as the interface gives them.
+void WindowPollFds(Window& w, int waitMs, std::vector<int>, std::vector<PlotixEvent>& out) {
+  PlotixEvent events[EventBatch];
+  const int n = CanvasWindowApi()->poll(w.window, waitMs, events, EventBatch);
+  out.insert(out.end(), events, events + n);
+}
+
 void WindowPoll(Window& w, int waitMs, std::vector<DeviceEvent>& out) {
   PlotixEvent events[EventBatch];
   const int n = CanvasWindowApi()->poll(w.window, waitMs, events, EventBatch);
