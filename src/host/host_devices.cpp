@@ -6,8 +6,10 @@
 #include "host/host_devices.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "host/host_present.h"
+#include "host/key_table.h"
 #include "host/host_state.h"
 #include "host/replay.h"
 #include "host/window.h"
@@ -107,12 +109,54 @@ void TextToKeys(const std::string& utf8, std::vector<DeviceEvent>& out) {
   }
 }
 
+bool DeviceEventsOf(const PlotixEvent& e, std::vector<DeviceEvent>& out) {
+  DeviceEvent d;
+  switch (e.kind) {
+    case PlotixEventKeyDown:
+      if (IsFullScreenKey(e.key, e.mods)) return (e.mods & PlotixModRepeat) == 0;
+      d.bytes = PcKeyBytes(e.key, e.mods);
+      if (!d.bytes.empty()) out.push_back(d);
+      break;
+    case PlotixEventText:
+      TextToKeys(std::string(e.text, strnlen(e.text, sizeof e.text)), out);
+      break;
+    case PlotixEventMotion:
+    case PlotixEventPress:
+      d.kind = DeviceEvent::Motion;
+      d.x = e.x;
+      d.y = e.y;
+      out.push_back(d);
+      if (e.kind == PlotixEventPress) {
+        d.kind = DeviceEvent::Press;
+        d.button = e.button;
+        out.push_back(d);
+      }
+      break;
+    case PlotixEventLeave:
+      d.kind = DeviceEvent::Leave;
+      out.push_back(d);
+      break;
+    case PlotixEventClose:
+      d.kind = DeviceEvent::Close;
+      out.push_back(d);
+      break;
+    default:  // a resize: the module keeps its own geometry
+      break;
+  }
+  return false;
+}
+
 void PumpDevices(Host& h, int waitMs) {
   if (!h.window) return;
-  std::vector<DeviceEvent> events;
+  std::vector<PlotixEvent> events;
   WindowPoll(*h.window, waitMs, events);
   h.devices.lastPumpMs = MonotonicMs();
-  for (const auto& e : events) RouteDeviceEvent(h, e);
+  std::vector<DeviceEvent> device;
+  for (const PlotixEvent& e : events) {
+    device.clear();
+    if (DeviceEventsOf(e, device)) WindowToggleFullScreen(*h.window);
+    for (const DeviceEvent& d : device) RouteDeviceEvent(h, d);
+  }
 }
 
 void SettleCursor(Host& h, bool motionPoll) {

@@ -4,10 +4,24 @@
 #include <string>
 #include <vector>
 
+#include "host/window_api.h"
+
 namespace plotix {
 
-struct DeviceEvent;
 struct Host;
+
+struct DeviceEvent {
+  enum Kind { Key, Motion, Leave, Press, Close } kind = Key;
+  std::vector<int> bytes;  // Key: 1 byte, or 0 and a scan code
+  int x = 0, y = 0;        // Motion: the pointer over the window, in framebuffer pixels
+  int button = 0;          // Press: 0 left, 1 right
+};
+
+// The device events of a window's event: a key's PC bytes (by the key
+// table), a text's characters, a press as the motion to its place and the
+// press. True for Alt+Enter and F11 (not their auto-repeat), which switch
+// the full screen and give no device event.
+bool DeviceEventsOf(const PlotixEvent& e, std::vector<DeviceEvent>& out);
 
 // Apply a device event to the host: keys are queued, the pointer's position
 // becomes the motion that brings the program's cursor under it, presses are

@@ -1,6 +1,6 @@
-// The real window, as the host sees it: the window module (sdl_window.cpp,
-// loaded by window_loader.cpp) shows the frame in the window's surface and
-// turns the desktop's events into device events.
+// The real window, as the host sees it: a window module (the SDL window of
+// src/window, loaded by window_loader.cpp) behind the plain interface of
+// window_api.h shows the frame and reports the desktop's events.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "device/graphics_state.h"
-
-struct PlotixWindowModule;
+#include "host/window_api.h"
 
 namespace plotix {
 
@@ -31,18 +30,14 @@ inline void CopyFrameBoxes(std::vector<uint8_t>& to, const std::vector<uint8_t>&
     }
 }
 
-struct DeviceEvent {
-  enum Kind { Key, Motion, Leave, Press, Close } kind = Key;
-  std::vector<int> bytes;  // Key: 1 byte, or 0 and a scan code
-  int x = 0, y = 0;        // Motion: the pointer over the window, in framebuffer pixels
-  int button = 0;          // Press: 0 left, 1 right
-};
-
 // The window module's window, and the frame its text screen is drawn in.
 struct Window {
-  const PlotixWindowModule* module = nullptr;
+  const PlotixWindowApi* api = nullptr;
   void* window = nullptr;  // the module's own
   Graphics text;           // the text screen as a frame of the window's size, 16 colours
+  int paletteOf = -1;      // the highest colour the palette was made for
+  uint32_t palette[256] = {};
+  std::vector<PlotixBox> boxes;  // scratch for a present
   Window() = default;
   ~Window();               // closes the module's window
   Window(const Window&) = delete;
@@ -58,10 +53,12 @@ void WindowPresent(Window& w, const Graphics& g, const std::vector<FrameBox>& bo
 // palette, as a framebuffer of a 16-colour mode).
 void WindowPresentText(Window& w, const TextScreen& s);
 void WindowSetTitle(Window& w, const std::string& title);
-// Collect the pending device events; when none is pending, wait up to waitMs
-// for the first one (waitMs < 0: until one comes). A terminating signal ends
-// the wait.
-void WindowPoll(Window& w, int waitMs, std::vector<DeviceEvent>& out);
+// Collect the pending events; when none is pending, wait up to waitMs for the
+// first one (waitMs < 0: until one comes). A terminating signal ends the
+// wait.
+void WindowPoll(Window& w, int waitMs, std::vector<PlotixEvent>& out);
+// Switch between the window and the full screen, the pointer kept on its pixel.
+void WindowToggleFullScreen(Window& w);
 // Move the hidden pointer onto a framebuffer pixel, when it is over the window.
 void WindowWarpPointer(Window& w, int x, int y);
 

@@ -65,8 +65,9 @@ enum PlotixKeyCode {
   PlotixKeyKeypadEnter
 };
 
-/* Modifier bits of a key event. */
-enum PlotixKeyMods { PlotixModShift = 1, PlotixModCtrl = 2, PlotixModAlt = 4 };
+/* Modifier bits of a key event; PlotixModRepeat marks the desktop's
+   auto-repeat of a key held down. */
+enum PlotixKeyMods { PlotixModShift = 1, PlotixModCtrl = 2, PlotixModAlt = 4, PlotixModRepeat = 8 };
 
 enum PlotixEventKind {
   PlotixEventKeyDown, /* key, mods */
@@ -103,6 +104,8 @@ typedef struct PlotixWindowApi {
   void (*setTitle)(void* window, const char* utf8);
   /* Move the pointer onto a frame pixel, when it is over the window. */
   void (*warpPointer)(void* window, int x, int y);
+  /* Switch between the window and the full screen; the pointer stays over
+     the frame pixel it was over. */
   void (*toggleFullScreen)(void* window);
 } PlotixWindowApi;
 

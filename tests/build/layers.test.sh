@@ -17,7 +17,7 @@ declare -A below=(
   [system]="device"
   [console]="device"
   [host]="device system console"
-  [window]="host device system"
+  [window]="host"
   [web]="host device system console"
 )
 layers=(state screen canvas drawing files shell)

@@ -60,25 +60,45 @@ shows_scaled_centred() {  # the 1600 x 1200 screen: scale 2, a black border roun
   convert "$work/head/head.png" -sample 200% -bordercolor black -border 160x120 "$work/expected.png"
   [ "$(compare -metric AE "$work/shot.png" "$work/expected.png" null: 2>&1)" = "0" ]
 }
-# Switching, SDL keeps the pointer at its place relative to the window, and
-# the cursor follows it: the pointer goes where the full screen will have
-# the cursor's pixel (320, 241 at scale 2 behind the 160 x 120 border), so
-# that the picture stays the headless run's.
+# Switching keeps the cursor on its pixel and the pointer on the cursor: with
+# the pointer on the cursor's pixel (320, 241), the full screen shows the
+# headless picture at scale 2 behind a 160 x 120 border, the pointer on the
+# same pixel there, and the window again shows it where it was.
 X=$(xwininfo -id "$win" | awk '/Absolute upper-left X:/ { print $4 }')
 Y=$(xwininfo -id "$win" | awk '/Absolute upper-left Y:/ { print $4 }')
-xdotool mousemove $((X + 160 + 320 * 2 + 1)) $((Y + 120 + 241 * 2 + 1))
+xdotool mousemove $((X + 320 * 2 + 1)) $((Y + 241 * 2 + 1))
+title() { xdotool getwindowname "$win"; }
+shows_pixel() { case "$(title)" in *" — 66, 33") return 0 ;; esac; return 1; }
+wait_for shows_pixel || fail "the title '$(title)' has not the cursor's pixel"
+start_title=$(title)
+pointer_at() { [ "$(xdotool getmouselocation | sed 's/ screen.*//')" = "x:$1 y:$2" ]; }
 xdotool key alt+Return
 wait_for fullscreen || fail "Alt+Enter did not switch to the full screen"
 wait_for shows_scaled_centred || fail "the full screen does not show the picture at scale 2, centred"
+wait_for pointer_at $((160 + 641)) $((120 + 483)) ||
+  fail "the pointer is at $(xdotool getmouselocation), not on the cursor in the full screen"
+[ "$(title)" = "$start_title" ] || fail "the full screen's title is '$(title)', not '$start_title'"
 xdotool key alt+Return
 wait_for eval '! fullscreen' || fail "Alt+Enter did not switch back to the window"
+wait_for shows_start || fail "the window does not show the start screen again after the full screen"
+X=$(xwininfo -id "$win" | awk '/Absolute upper-left X:/ { print $4 }')
+Y=$(xwininfo -id "$win" | awk '/Absolute upper-left Y:/ { print $4 }')
+wait_for pointer_at $((X + 641)) $((Y + 483)) || fail "the pointer is not on the cursor after the full screen"
+# F11 in Add Dot: the command stays, and the next Enter adds the dot.
+xdotool type d
+wait_for eval '[ "$(title)" = "PLOTIX — Add Dot — 66, 33" ]' || fail "d gave the title '$(title)'"
 xdotool key F11
 wait_for fullscreen || fail "F11 did not switch to the full screen"
+[ "$(title)" = "PLOTIX — Add Dot — 66, 33" ] || fail "the full screen's title in Add Dot is '$(title)'"
 xdotool key F11
 wait_for eval '! fullscreen' || fail "F11 did not switch back to the window"
-sleep 0.2
+sleep 0.3
+[ "$(title)" = "PLOTIX — Add Dot — 66, 33" ] || fail "after F11 twice the title is '$(title)'"
+[ "$(grep -c '^command: ' trace.txt)" -eq 2 ] || fail "F11 changed the command"
 # Enter would have shown the cursor's place: Alt+Enter is no Enter.
 in_trace "message: 66, 33" && fail "Alt+Enter acted as Enter"
+xdotool key Return
+wait_for in_trace "message: 66, 33" || fail "Enter after F11 in Add Dot added no dot"
 
 # The window manager's close (Alt+F4 in openbox) asks the Quit question.
 xdotool key alt+F4

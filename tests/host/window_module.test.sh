@@ -4,6 +4,7 @@
 # module is missing or broken fails to start a window as without a display.
 # The text screen's libvterm likewise, only when a text screen is made; the
 # program is bound at start.
+# The window module and the program share nothing but the module's entry.
 set -u
 exe=$(realpath "$1")
 work=$(mktemp -d)
@@ -13,6 +14,13 @@ say() { echo "FAIL: $*"; fail=1; }
 
 [ -f "$(dirname "$exe")/plotix-window.so" ] || say "no plotix-window.so beside the program"
 if ldd "$exe" | grep -q 'libSDL2'; then say "the program links SDL2"; fi
+# The module and the program meet only at the plain window interface: the
+# module needs no symbol of the program's, and the program exports none.
+module="$(dirname "$exe")/plotix-window.so"
+if nm -DC --undefined-only "$module" | grep -q 'plotix'; then say "the module calls the program: $(nm -DC --undefined-only "$module" | grep plotix)"; fi
+if nm -DC --defined-only "$exe" | grep -q 'plotix::'; then say "the program exports $(nm -DC --defined-only "$exe" | grep -c 'plotix::') of its functions"; fi
+[ "$(nm -D --defined-only "$module" | awk '$2 == "T" { print $3 }')" = "plotix_window_api" ] ||
+  say "the module exports more than its entry: $(nm -D --defined-only "$module" | awk '$2 == "T"')"
 
 cd "$work" || exit 1
 printf '0\n/bin/sh\n/bin/true\n\n' >PLOTIX.opt
