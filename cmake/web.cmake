@@ -42,7 +42,9 @@ plotix_web_layer(web)
 target_link_libraries(plotix_web PUBLIC plotix_device plotix_system)
 plotix_web_layer(host)
 target_link_libraries(plotix_host PUBLIC plotix_device plotix_system plotix_web)
-target_link_libraries(plotix_web PRIVATE plotix_host)  # the bridge's key bytes (one cycle of static libraries)
+# The page's text screen reads UTF-8 as the replay scripts do (one cycle of
+# static libraries).
+target_link_libraries(plotix_web PRIVATE plotix_host)
 foreach(file ${PLOTIX_PC_ONLY})
   get_filename_component(folder ${file} DIRECTORY)
   get_filename_component(folder ${folder} NAME)
