@@ -80,24 +80,9 @@ else()
 endif()
 install(FILES run/plotix.ini DESTINATION ${CMAKE_INSTALL_DATADIR}/plotix)
 
-# The default PLOTIX.opt names the wrapper where it is installed, so it is
-# written at install time, when the prefix (cmake --install --prefix, or
-# /usr for the package) is known.
-install(CODE "
-  set(PLOTIX_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
-  if(NOT IS_ABSOLUTE \"\${PLOTIX_BINDIR}\")
-    set(PLOTIX_BINDIR \"\${CMAKE_INSTALL_PREFIX}/\${PLOTIX_BINDIR}\")
-  endif()
-  set(PLOTIX_TRANSFER \"\${PLOTIX_BINDIR}/plotix-kermit\")
-  string(LENGTH \"\${PLOTIX_TRANSFER}\" length)
-  if(length GREATER 40)
-    message(WARNING \"PLOTIX.opt: \${PLOTIX_TRANSFER} is longer than the 40 characters \"
-                    \"PLOTIX reads of a path; put a shorter path in ~/.config/plotix/PLOTIX.opt\")
-  endif()
-  configure_file(\"${CMAKE_SOURCE_DIR}/packaging/PLOTIX.opt.in\" \"${CMAKE_BINARY_DIR}/install/PLOTIX.opt\" @ONLY)
-  file(INSTALL \"${CMAKE_BINARY_DIR}/install/PLOTIX.opt\"
-       DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/plotix\")
-")
+# The default PLOTIX.opt names the wrapper without a folder: PLOTIX finds it
+# beside itself under any prefix.
+install(FILES packaging/PLOTIX.opt DESTINATION ${CMAKE_INSTALL_DATADIR}/plotix)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME plotix)

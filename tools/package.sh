@@ -52,19 +52,34 @@ if grep -E 'hardening-no-bindnow|hardening-no-fortify-functions \[usr/bin/plotix
 fi
 echo "lintian: no errors or warnings"
 
-# Runs $1/bin/plotix: --help, then a replay that draws a dot and saves it.
+# PATH without the folders that hold a plotix-kermit, so that the one found
+# is the one beside the plotix that runs.
+clean_path=$(printf '%s\n' "$PATH" | tr ':' '\n' | while read -r dir; do
+  [ -n "$dir" ] && [ ! -e "$dir/plotix-kermit" ] && printf '%s:' "$dir"; done)
+clean_path=${clean_path%:}
+
+# Runs $1/bin/plotix: --help, then a replay that draws a dot, saves it and
+# sends it with "t" under the installed settings, which reach the installed
+# wrapper (no calculator: the send fails, naming the installed plotix.ini).
 run_installed() {
   root=$1
   "$root/bin/plotix" --help | grep -q '^Usage: plotix' || fail "$root: --help"
   work=$scratch/work-$(basename "$root")
   mkdir -p "$work"
-  printf '%s\n' 'key d' 'key Enter' 'key s' 'text pic.48' 'key Enter' >"$work/script.txt"
+  printf '%s\n' 'key d' 'key Enter' 'key s' 'text pic.48' 'key Enter' 'key t' 'key Enter' \
+    'key Enter' 'key Enter' >"$work/script.txt"
   status=0
-  (cd "$work" && env XDG_CONFIG_HOME="$scratch/no-config" "$root/bin/plotix" --headless \
-    --replay script.txt --trace trace.txt </dev/null >out.txt 2>err.txt) || status=$?
+  (cd "$work" && env XDG_CONFIG_HOME="$scratch/no-config" PATH="$clean_path" "$root/bin/plotix" \
+    --headless --replay script.txt --trace trace.txt </dev/null >out.txt 2>err.txt) || status=$?
   [ "$status" -eq 3 ] || fail "$root: replay exit $status: $(cat "$work/err.txt")"
   grep -qx 'message: Save Complete' "$work/trace.txt" || fail "$root: no Save Complete"
   grep -q PIXON "$work/pic.48" || fail "$root: the drawing was not saved"
+  grep -q '^message: Download Failed - ' "$work/trace.txt" ||
+    fail "$root: t did not reach the wrapper: $(grep -E '^message: (DOS|Down)' "$work/trace.txt")"
+  sed -n 's/^screen: //p' "$work/trace.txt" | tr -d '\n' >"$work/screen.txt"
+  grep -qF "with the settings of $root/share/plotix/plotix.ini" "$work/screen.txt" &&
+    grep -qF "to change them, copy it" "$work/screen.txt" ||
+    fail "$root: the wrapper did not name the installed plotix.ini: $(cat "$work/screen.txt")"
   # In a window (under Xvfb): the program opens its window, from its module
   # when it has one, and quits.
   if command -v xvfb-run >/dev/null 2>&1; then
@@ -81,11 +96,12 @@ run_installed() {
 
 dpkg-deb -x "$deb" "$scratch/unpacked"
 run_installed "$scratch/unpacked/usr"
-[ "$(sed -n 3p "$scratch/unpacked/usr/share/plotix/PLOTIX.opt")" = /usr/bin/plotix-kermit ] ||
-  fail "the package's PLOTIX.opt does not name /usr/bin/plotix-kermit"
+[ "$(sed -n 3p "$scratch/unpacked/usr/share/plotix/PLOTIX.opt")" = plotix-kermit ] ||
+  fail "the package's PLOTIX.opt does not name plotix-kermit without a folder"
 
-cmake --install "$build" --prefix "$scratch/p" >/dev/null
-run_installed "$scratch/p"
-[ "$(sed -n 3p "$scratch/p/share/plotix/PLOTIX.opt")" = "$scratch/p/bin/plotix-kermit" ] ||
-  fail "the installed PLOTIX.opt does not name the installed wrapper"
+# A prefix of 60 characters: longer than the 40 a settings line keeps.
+prefix=$scratch/prefix
+while [ "${#prefix}" -lt 60 ]; do prefix=${prefix}x; done
+cmake --install "$build" --prefix "$prefix" >/dev/null
+run_installed "$prefix"
 echo "package: all checks passed"

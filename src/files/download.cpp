@@ -1,6 +1,9 @@
 // The download to the calculator and the DOS shell: both run a child program
 // on the text screen and rebuild the whole screen when it ends.
+#include <cerrno>
+
 #include "canvas/raster.h"
+#include "files/kermit_send.h"
 #include "state/heap.h"
 #include "state/store.h"
 #include "files/files.h"
@@ -15,7 +18,8 @@ namespace {
 
 constexpr uint32_t ChildMemory = 8192;
 constexpr std::size_t MaxCommandTail = 126;
-constexpr const char* NoDownloadHere = "No download from a browser";
+constexpr const char* DownloadedInstead = "No serial port: file downloaded";
+constexpr std::size_t MaxSendBytes = 64u << 20;
 constexpr const char* NoShellHere = "No DOS shell in a browser";
 
 bool EnoughMemoryForChild(const Program& p) { return HeapLargestFree(p.heap) >= ChildMemory; }
@@ -29,6 +33,33 @@ void ShowTransferFailure(Program& p) {
   HostWriteText(p.host, "");
   HostWriteText(p.host, p.texts.MessageText + " - press a key to return to PLOTIX");
   HostWaitForKey(p.host, p.gfx);
+}
+
+// The browser edition's download: the file over the page's serial port with
+// the Kermit sender, its outcome in `status` as plotix --send exits; the
+// reason of a failure on the text screen.
+void SendOverHostSerial(Program& p, int& status) {
+  HostWriteText(p.host, "Sending " + p.FileName + " to the calculator over the serial port");
+  std::string contents;
+  const int readError = ReadFileHead(p.FileName, MaxSendBytes, [](const std::string&) { return false; }, contents);
+  const int openError = readError ? 0 : HostSerialOpen(p.host);
+  if (readError || openError) {
+    status = SendCannotStart;
+    HostWriteText(p.host, readError         ? "The file cannot be read"
+                          : openError == ECANCELED ? "No serial port was chosen"
+                                                   : "The serial port cannot be opened");
+    return;
+  }
+  SerialLine line{
+      [&](std::string_view bytes) { return HostSerialWrite(p.host, bytes); },
+      [&](int timeoutMs, std::string& into) { return HostSerialRead(p.host, timeoutMs, into); },
+      [] { return 0; },
+  };
+  const auto slash = p.FileName.find_last_of('/');
+  const SendResult r = SendOverLine(line, slash == std::string::npos ? p.FileName : p.FileName.substr(slash + 1),
+                                    std::move(contents));
+  status = r.code;
+  if (r.code != 0) HostWriteText(p.host, r.message);
 }
 
 }  // namespace
@@ -52,19 +83,25 @@ std::string TransferCommandTail(const std::string& fileName) {
 
 void To48Command(Program& p) {
   BeginCommand(p, MenuAction::To48);
-  if (!HostRunsPrograms(p.host)) {
-    // The browser edition has no transfer program (docs/FIDELITY.md).
-    p.texts.MessageText = NoDownloadHere;
-  } else if (!EnoughMemoryForChild(p)) {
+  if (!EnoughMemoryForChild(p)) {
     p.texts.MessageText = "Not enough memory";
   } else {
     PromptFileName(p, "Download File Name? ", p.FileName);
     if (p.FileName.empty() || !OpenForReading(p.FileName)) {
       p.texts.MessageText = "File not found - save first";
+    } else if (!HostRunsPrograms(p.host) && !HostHasSerialPort(p.host)) {
+      // A browser without Web Serial gets the file as a download (docs/FIDELITY.md).
+      HostFileSaved(p.host, p.FileName);
+      p.texts.MessageText = DownloadedInstead;
     } else {
       LeaveGraphics(p);
       int status = 0;
-      const int err = HostRunChild(p.host, p.settings.TransferPath, {TransferCommandTail(p.FileName)}, status);
+      int err = 0;
+      // The browser edition sends with its own Kermit sender (docs/FIDELITY.md).
+      if (HostRunsPrograms(p.host))
+        err = HostRunChild(p.host, p.settings.TransferPath, {TransferCommandTail(p.FileName)}, status);
+      else
+        SendOverHostSerial(p, status);
       // A transfer that exits non-zero or is killed failed (docs/FIDELITY.md).
       const bool failed = err == 0 && status != 0;
       p.texts.MessageText = failed ? "Download Failed - " + std::to_string(status)

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/host_state.h"
@@ -42,6 +43,16 @@ int HostRunChild(Host& h, const std::string& path, const std::vector<std::string
 // Whether child programs (the DOS shell, the download) can run at all: not
 // in the browser edition, which has no program to run.
 bool HostRunsPrograms(const Host& h);
+// The browser edition's serial port (Web Serial), over which it sends a
+// file without a transfer program: whether the browser has Web Serial; open
+// the port (the first time the browser asks the user for one, during the
+// key press that asked for it; it is kept for the session); read what comes
+// within `timeoutMs`; write. Each gives 0 or an error number (ECANCELED when
+// no port was chosen). The PC edition has none.
+bool HostHasSerialPort(const Host& h);
+int HostSerialOpen(Host& h);
+int HostSerialRead(Host& h, int timeoutMs, std::string& into);
+int HostSerialWrite(Host& h, std::string_view bytes);
 // A drawing file was written by Save: the browser edition keeps its folder
 // and hands the file to the browser as a download; the PC edition does nothing.
 void HostFileSaved(Host& h, const std::string& path);

@@ -12,6 +12,7 @@
 #include "device/pc_keys.h"
 #include "console/process.h"
 #include "host/replay.h"
+#include "system/program_path.h"
 #include "system/signals.h"
 #include "console/text_screen.h"
 #include "host/window.h"
@@ -131,7 +132,9 @@ void HostWriteText(Host& h, const std::string& line) {
 int HostRunChild(Host& h, const std::string& path, const std::vector<std::string>& args, int& status) {
   TextScreen& s = Text(h);
   IgnoreInterrupts ignore;  // a Ctrl-C meant for the child does not end the editor
-  if (const int err = TextScreenStart(s, path, args); err != 0) return err;
+  // A bare name that is no file here is looked for on PATH and beside plotix.
+  const std::string program = ProgramToStart(path, CurrentProgramEnvironment());
+  if (const int err = TextScreenStart(s, program, args); err != 0) return err;
   int64_t lastActivityMs = MonotonicMs();
   while (!TextScreenFinished(s)) {
     EndChildOnSignal(h);

@@ -1,6 +1,7 @@
 #!/bin/bash
 # The browser edition in headless Chromium (page_e2e.js), beside the PC
-# edition's headless replays. Needs the page (tools/build-web.sh), Debian's
+# edition's headless replays, and its download over Web Serial to C-Kermit
+# (serial_e2e.js). Needs the page (tools/build-web.sh), Debian's
 # chromium-headless-shell (or chromium), node with tests/node_modules
 # (tools/install-deps.sh) and ImageMagick. Skips (77) when one is missing,
 # except in CI, where everything is installed and a missing piece fails.
@@ -37,4 +38,9 @@ for _ in $(seq 100); do
 done
 [ -n "$port" ] || { echo "the local server did not start"; cat "$work/server.log"; exit 1; }
 NODE_PATH="$src/tests/node_modules" node "$src/tests/web/page_e2e.js" \
-  "http://127.0.0.1:$port/index.html" "$exe" "$work" "$browser"
+  "http://127.0.0.1:$port/index.html" "$exe" "$work" "$browser" || exit 1
+# "t" over Web Serial's stand-in to a C-Kermit server (serial_e2e.js).
+for tool in kermit socat; do command -v $tool >/dev/null || skip "no $tool"; done
+mkdir -p "$work/serial"
+NODE_PATH="$src/tests/node_modules" node "$src/tests/web/serial_e2e.js" \
+  "http://127.0.0.1:$port/index.html" "$exe" "$work/serial" "$browser"

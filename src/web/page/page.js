@@ -114,12 +114,120 @@ const PlotixPage = (() => {
       sync();
       download(path);
     },
+    // ---- the serial port (Web Serial), for "t"; see serial below ----
+    serialAvailable() {
+      return !!(navigator.serial && navigator.serial.requestPort);
+    },
+    serialOpen() {
+      return serial.open();
+    },
+    serialRead(ms, capacity) {
+      return serial.read(ms, capacity);
+    },
+    serialWrite(bytes) {
+      return serial.write(bytes);
+    },
     firstFrame: 0,
     // Whether the editor has taken every event, and waits again, long enough
     // ago that what it drew is shown (a frame is held at most 66 ms). For
     // tests and measurements.
     idle() {
       return queue.length === 0 && wake !== null && performance.now() - lastTake > 80;
+    },
+  };
+
+  // ---- the serial port ----
+  // The port the user chose the first time "t" sent a file, kept open for
+  // the session. What it receives is gathered in chunks for the editor's
+  // reads, which wait until bytes come or their time is up.
+  const serial = {
+    port: null,
+    reader: null,
+    chunks: [],
+    failed: false,
+    wake: null,
+    // 0, 1 when no port was chosen, 2 when it cannot be opened.
+    async open() {
+      try {
+        if (!this.port) this.port = await navigator.serial.requestPort();
+      } catch (e) {
+        say("No serial port chosen");
+        return 1;
+      }
+      try {
+        if (!this.reader) {
+          if (!this.port.readable) {
+            await this.port.open({ baudRate: 9600, dataBits: 8, stopBits: 1, parity: "none", flowControl: "none" });
+          }
+          this.reader = this.port.readable.getReader();
+          this.failed = false;
+          this.pump(this.reader);
+        }
+      } catch (e) {
+        say("The serial port cannot be opened: " + e.message);
+        return 2;
+      }
+      this.chunks = []; // nothing from before is taken for an answer
+      return 0;
+    },
+    async pump(reader) {
+      try {
+        for (;;) {
+          const { value, done } = await reader.read();
+          if (done) break;
+          if (value && value.length) this.chunks.push(value);
+          if (this.wake) this.wake();
+        }
+      } catch (e) {
+        say("The serial port failed: " + e.message);
+      }
+      if (this.reader === reader) {
+        this.reader = null;
+        this.failed = true;
+      }
+      if (this.wake) this.wake();
+    },
+    take(capacity) {
+      const out = new Uint8Array(Math.min(capacity, this.chunks.reduce((n, c) => n + c.length, 0)));
+      let at = 0;
+      while (at < out.length) {
+        const c = this.chunks[0];
+        const n = Math.min(c.length, out.length - at);
+        out.set(c.subarray(0, n), at);
+        at += n;
+        if (n === c.length) this.chunks.shift();
+        else this.chunks[0] = c.subarray(n);
+      }
+      return out;
+    },
+    // What came within ms (at most capacity bytes; none when the time is up),
+    // or null when the port failed.
+    read(ms, capacity) {
+      if (this.chunks.length) return Promise.resolve(this.take(capacity));
+      if (this.failed || !this.reader) return Promise.resolve(null);
+      return new Promise((resolve) => {
+        const done = () => {
+          clearTimeout(timer);
+          this.wake = null;
+          resolve(this.chunks.length ? this.take(capacity) : this.reader ? new Uint8Array(0) : null);
+        };
+        const timer = setTimeout(done, Math.max(0, ms));
+        this.wake = done;
+      });
+    },
+    // 0, or -1 when the port failed.
+    async write(bytes) {
+      let writer = null;
+      try {
+        writer = this.port.writable.getWriter();
+        await writer.write(bytes);
+        return 0;
+      } catch (e) {
+        say("The serial port failed: " + e.message);
+        return -1;
+      } finally {
+        if (writer) writer.releaseLock();
+      }
     },
   };
 
@@ -234,10 +342,16 @@ const PlotixPage = (() => {
 
   // ---- start ----
   // The page's address may ask for a record of the session (?record=NAME),
-  // written when the editor ends, as --record writes it.
+  // written when the editor ends, as --record writes it, and for a trace of
+  // its messages (?trace=NAME), as --trace writes it; both in /tmp.
   function arguments_() {
-    const record = new URLSearchParams(location.search).get("record");
-    return record ? ["--record", "/tmp/" + record.replace(/\//g, "_")] : [];
+    const query = new URLSearchParams(location.search);
+    const args = [];
+    for (const option of ["record", "trace"]) {
+      const name = query.get(option);
+      if (name) args.push("--" + option, "/tmp/" + name.replace(/\//g, "_"));
+    }
+    return args;
   }
   async function start() {
     module = await PlotixModule({
