@@ -6,7 +6,7 @@
 set -e
 PACKAGES="build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libjpeg62-turbo-dev \
 libvterm-dev libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev libxdamage-dev hershey-fonts-data clang libclang-rt-14-dev \
-xvfb xdotool x11-apps x11-utils openbox imagemagick ckermit socat lintian procps coreutils python3 hyperfine strace time \
+xvfb xdotool x11-apps x11-utils x11-xserver-utils openbox imagemagick ckermit socat lintian procps coreutils python3 hyperfine strace time \
 emscripten chromium-headless-shell"
 missing=""
 for p in $PACKAGES; do

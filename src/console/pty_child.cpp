@@ -3,6 +3,8 @@
 // non-blocking, and notices the end with waitpid.
 #include "console/pty_child.h"
 
+#include "console/session.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -25,7 +27,6 @@ namespace {
 
 constexpr const char* TerminalType = "TERM=xterm";
 constexpr std::size_t ReadLimit = 64 * 1024;
-constexpr int HangUpGraceMs = 500;
 
 // The editor's environment with TERM naming the terminal the child talks to.
 std::vector<std::string> ChildEnvironment() {
@@ -104,13 +105,25 @@ int ExitStatus(int waitStatus) {
   return 0;
 }
 
-// Collects the child if it has ended; true then.
+// Collects the child if it has ended; true then. A child that stopped (it
+// stopped itself, or a stop key reached a program without job control) has
+// nobody else to continue it: it is continued, and counted.
 bool Reap(PtyChild& c, int flags) {
   int status = 0;
   pid_t r;
-  while ((r = waitpid(c.pid, &status, flags)) < 0 && errno == EINTR) {
+  while ((r = waitpid(c.pid, &status, flags | WUNTRACED)) < 0 && errno == EINTR) {
+  }
+  if (r < 0 && errno == ECHILD) {  // collected elsewhere: nothing more to wait for
+    c.running = false;
+    return true;
   }
   if (r != c.pid) return false;
+  if (WIFSTOPPED(status)) {
+    kill(-c.pid, SIGCONT);
+    kill(c.pid, SIGCONT);
+    ++c.continued;
+    return false;
+  }
   c.running = false;
   c.status = ExitStatus(status);
   return true;
@@ -138,6 +151,16 @@ void ReadReady(PtyChild& c, std::size_t limit, std::string& out) {
 void CloseMaster(PtyChild& c) {
   if (c.master >= 0) close(c.master);
   c.master = -1;
+}
+
+// Every process of the child's session gets `first`, SIGKILL after a grace;
+// the child is collected.
+void EndChildSession(PtyChild& c, std::initializer_list<int> first) {
+  EndSessions({c.pid}, first, [&c] {
+    if (c.running) Reap(c, WNOHANG);
+  });
+  if (c.running) kill(c.pid, SIGKILL);
+  while (c.running) Reap(c, 0);
 }
 
 }  // namespace
@@ -169,7 +192,8 @@ void PtyChildRead(PtyChild& c, int waitMs, std::string& out) {
     // Nobody has the terminal open, but the child has not ended yet.
     poll(nullptr, 0, std::min(waitMs, 10));
   }
-  if (Reap(c, WNOHANG)) ReadReady(c, ~std::size_t{0}, out);
+  // What it wrote before its end (a job of its session may write on: bounded).
+  if (Reap(c, WNOHANG)) ReadReady(c, ReadLimit, out);
 }
 
 void PtyChildWrite(PtyChild& c, const char* bytes, std::size_t n) {
@@ -184,18 +208,16 @@ void PtyChildWrite(PtyChild& c, const char* bytes, std::size_t n) {
 
 void PtyChildHangUp(PtyChild& c) {
   if (c.running) {
-    // Closing the master side hangs up the terminal: its session gets SIGHUP.
+    // Closing the master side hangs up the terminal; the jobs of the session
+    // in groups of their own are told as well.
     CloseMaster(c);
-    kill(-c.pid, SIGHUP);
-    kill(-c.pid, SIGCONT);
-    for (int waited = 0; waited < HangUpGraceMs && !Reap(c, WNOHANG); waited += 10) poll(nullptr, 0, 10);
-    if (c.running) {
-      kill(-c.pid, SIGKILL);
-      kill(c.pid, SIGKILL);
-      Reap(c, 0);
-    }
+    EndChildSession(c, {SIGHUP, SIGTERM});
   }
   CloseMaster(c);
+}
+
+void PtyChildBreak(PtyChild& c) {
+  if (c.running) EndChildSession(c, {SIGTERM});
 }
 
 }  // namespace plotix

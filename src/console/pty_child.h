@@ -13,6 +13,7 @@ struct PtyChild {
   bool running = false; // started and not yet ended
   bool terminalClosed = false;  // no process has the slave side open any more
   int status = 0;       // after the end: the exit code, or 128 + the signal
+  int continued = 0;    // times the child stopped and was continued
   PtyChild() = default;
   ~PtyChild();
   PtyChild(const PtyChild&) = delete;
@@ -29,14 +30,19 @@ int PtyChildStart(PtyChild& c, const std::string& path, const std::vector<std::s
                   int cols);
 // Append what the child wrote to `out`, waiting up to waitMs for the first
 // bytes when none are ready; notices the child's end (all of its output read
-// first). At most about 64 KB per call.
+// first); a child that stopped is continued (`continued` counts it). At most
+// about 64 KB per call.
 void PtyChildRead(PtyChild& c, int waitMs, std::string& out);
 // Write terminal input; what does not fit into the terminal's buffer of a
 // child that does not read is dropped.
 void PtyChildWrite(PtyChild& c, const char* bytes, std::size_t n);
-// End a child that still runs as a closed terminal would (SIGHUP to its
-// session, SIGKILL if it has not ended shortly after), close the terminal
-// and collect the child. Done by the destructor too.
+// End a child that still runs as a closed terminal would, close the terminal
+// and collect the child: every process of its session gets SIGHUP and
+// SIGTERM, and SIGKILL if the session has not ended shortly after. Done by
+// the destructor too.
 void PtyChildHangUp(PtyChild& c);
+// Ctrl+Break: every process of a running child's session gets SIGTERM, and
+// SIGKILL if the session has not ended shortly after; the child is collected.
+void PtyChildBreak(PtyChild& c);
 
 }  // namespace plotix

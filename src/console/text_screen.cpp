@@ -226,11 +226,18 @@ int TextScreenStart(TextScreen& s, const std::string& path, const std::vector<st
   return PtyChildStart(s.child, path, args, TextRows, TextColumns);
 }
 
+const char* const ContinuedNote = "PLOTIX: the program stopped and was continued (Ctrl+Break ends it)";
+
 bool TextScreenPump(TextScreen& s, int waitMs) {
   const uint64_t before = s.generation;
   std::string out;
   PtyChildRead(s.child, waitMs, out);
   Feed(s, out);
+  if (s.child.continued != s.notedStops) {
+    // On the last row in the default colours; the child's cursor and pen are kept.
+    s.notedStops = s.child.continued;
+    Feed(s, "\0337\033[0m\033[" + std::to_string(TextRows) + ";1H\033[2K" + ContinuedNote + "\0338");
+  }
   return s.generation != before;
 }
 
@@ -279,6 +286,8 @@ bool TextScreenFinished(const TextScreen& s) { return !s.child.running; }
 int TextScreenStatus(const TextScreen& s) { return s.child.status; }
 
 void TextScreenHangUp(TextScreen& s) { PtyChildHangUp(s.child); }
+
+void TextScreenBreak(TextScreen& s) { PtyChildBreak(s.child); }
 
 std::vector<std::string> TextScreenLines(const TextScreen& s) {
   std::vector<std::string> lines(TextRows);

@@ -26,6 +26,7 @@ struct TextScreen {
   PtyChild child;
   uint64_t generation = 0;  // counts changes of the grid and the cursor
   bool cursorVisible = true;  // the child may hide the cursor
+  int notedStops = 0;  // the child's stops that the last line has told of
   TextScreen();
   ~TextScreen();
   TextScreen(const TextScreen&) = delete;
@@ -36,7 +37,8 @@ struct TextScreen {
 // the system's error number for the failed start.
 int TextScreenStart(TextScreen& s, const std::string& path, const std::vector<std::string>& args);
 // Read the child's output into the grid, waiting up to waitMs for it; true
-// when the grid or the cursor changed.
+// when the grid or the cursor changed. A child that stopped is continued and
+// the last row says so (ContinuedNote).
 bool TextScreenPump(TextScreen& s, int waitMs);
 // A key as the PC keyboard delivers it (one byte, or 0 and a scan code),
 // written to the child as the terminal's input for that key.
@@ -51,6 +53,10 @@ bool TextScreenFinished(const TextScreen& s);
 int TextScreenStatus(const TextScreen& s);
 // End a child that still runs (as a closed terminal would).
 void TextScreenHangUp(TextScreen& s);
+// Ctrl+Break: end the child's session (SIGTERM, SIGKILL after a grace).
+void TextScreenBreak(TextScreen& s);
+// The line the screen's last row shows when a stopped child was continued.
+extern const char* const ContinuedNote;
 
 // The rows as UTF-8 text without trailing blanks, and the cursor's cell.
 std::vector<std::string> TextScreenLines(const TextScreen& s);

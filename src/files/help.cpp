@@ -11,7 +11,7 @@ namespace plotix {
 
 namespace {
 
-// 80 columns at most; 23 lines, so that the last line's end does not scroll
+// 80 columns at most; 24 lines at most, so that the last line's end does not scroll
 // the 25-row text screen.
 constexpr const char* HelpPage[] = {
     " PLOTIX - HP48SX Graphics Generator                                   Help (F1)",
@@ -27,6 +27,7 @@ constexpr const char* HelpPage[] = {
     " To48 (t) sends a saved file to the calculator: the transfer program named",
     "          in line 3 of PLOTIX.opt runs with \"take plotix.ini, send NAME\"",
     " Shell (o) starts the command interpreter of line 2; type exit to come back",
+    " Break    Ctrl+Break (Ctrl+Pause) ends a program of t or o that does not end",
     " PLOTIX.opt is read from the current folder, then $XDG_CONFIG_HOME/plotix/",
     "          (by default ~/.config/plotix/), then the installed share/plotix/",
     " Options  --headless --replay FILE --record FILE --screenshot FILE --trace FILE",

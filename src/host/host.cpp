@@ -4,9 +4,11 @@
 #include "host/host.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 
+#include "console/session.h"
 #include "console/text_screen.h"
 #include "device/graphics.h"
 #include "host/host_devices.h"
@@ -223,6 +225,9 @@ void HostFinish(Host& h, const Graphics& g) {
       std::fprintf(stderr, "plotix: cannot write the screenshot %s\n", o.screenshotPath.c_str());
   }
   HostLeaveTextMode(h);  // what the text screen showed goes to the trace
+  // Jobs that earlier children left running in their sessions end with the editor.
+  EndSessions(h.childSessions, {SIGHUP, SIGTERM});
+  h.childSessions.clear();
   if (!o.recordPath.empty()) {
     std::ofstream out(o.recordPath, std::ios::binary);
     out << h.recordText;

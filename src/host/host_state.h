@@ -85,6 +85,7 @@ struct Host {
   DeviceInput devices;
   Presentation presentation;
   std::unique_ptr<TextScreen> text; // the text screen, while graphics mode is left
+  std::vector<int> childSessions;   // of the children started: ended with the editor
   uint64_t presentedTextGeneration = ~0ull;
   int64_t lastTextPresentMs = 0;
   std::ostream* trace = nullptr;    // --trace: receives the text screen's last contents

@@ -14,6 +14,7 @@
 #include "host/replay.h"
 #include "system/program_path.h"
 #include "system/signals.h"
+#include "console/session.h"
 #include "console/text_screen.h"
 #include "host/window.h"
 
@@ -42,6 +43,15 @@ void PresentText(Host& h, bool now) {
   h.lastTextPresentMs = t;
 }
 
+bool IsBreak(const std::vector<int>& key) { return key == std::vector<int>{KeyExtended, ScanCtrlBreak}; }
+
+// A key for the child; Ctrl+Break ends the child's session instead.
+void GiveKey(Host& h, const std::vector<int>& key) {
+  HostRecordKey(h, key);
+  if (IsBreak(key)) TextScreenBreak(*h.text);
+  else TextScreenKey(*h.text, key);
+}
+
 // Keys typed on the window go to the child (with a replay script the window
 // gives only its close button); presses over the text screen would act on a
 // screen nobody sees, so they are dropped.
@@ -49,11 +59,20 @@ void PassWindowKeys(Host& h) {
   PumpDevices(h, 0);
   h.presses[0] = h.presses[1] = 0;
   auto& keys = h.devices.queuedKeys;
-  for (; !keys.empty(); keys.pop_front()) {
-    HostRecordKey(h, keys.front());
-    TextScreenKey(*h.text, keys.front());
-  }
+  for (; !keys.empty(); keys.pop_front()) GiveKey(h, keys.front());
 }
+
+// A Ctrl+Break next in the script is taken at once: a child that never
+// falls silent must still be ended by it.
+bool TakeScriptBreak(Host& h) {
+  Replay& r = *h.replay;
+  if (r.next >= r.events.size() || r.events[r.next].kind != ReplayEvent::Key || !IsBreak(r.events[r.next].bytes))
+    return false;
+  h.replaySource.keyPollSinceTake = false;
+  GiveKey(h, r.events[r.next++].bytes);
+  return true;
+}
+
 
 // The script's events while the child runs. Keys reach the child a line at a
 // time: once it has been silent for a while, the keys up to the next Enter
@@ -64,6 +83,7 @@ void PassWindowKeys(Host& h) {
 // of file (Ctrl-D, again each half second it stays silent), as it did from
 // /dev/null, and runs to its end.
 void PassScriptEvents(Host& h, int64_t& lastActivityMs) {
+  if (TakeScriptBreak(h)) return;
   const int64_t now = MonotonicMs();
   if (now - lastActivityMs < QuietMs) return;
   Replay& r = *h.replay;
@@ -80,8 +100,7 @@ void PassScriptEvents(Host& h, int64_t& lastActivityMs) {
     more = false;
     switch (e.kind) {
       case ReplayEvent::Key:
-        HostRecordKey(h, e.bytes);
-        TextScreenKey(*h.text, e.bytes);
+        GiveKey(h, e.bytes);
         more = e.bytes != std::vector<int>{KeyEnter} && r.next < r.events.size() &&
                r.events[r.next].kind == ReplayEvent::Key && e.bytes.size() == 1 && e.bytes[0] >= 32;
         break;
@@ -135,6 +154,7 @@ int HostRunChild(Host& h, const std::string& path, const std::vector<std::string
   // A bare name that is no file here is looked for on PATH and beside plotix.
   const std::string program = ProgramToStart(path, CurrentProgramEnvironment());
   if (const int err = TextScreenStart(s, program, args); err != 0) return err;
+  h.childSessions.push_back(s.child.pid);  // the child leads a session of its own
   int64_t lastActivityMs = MonotonicMs();
   while (!TextScreenFinished(s)) {
     EndChildOnSignal(h);

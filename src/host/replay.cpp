@@ -38,6 +38,7 @@ const std::vector<KeyName>& KeyNames() {
         {"PgDn", {KeyExtended, ScanPgDn}},
         {"Ins", {KeyExtended, ScanIns}},
         {"Del", {KeyExtended, ScanDel}},
+        {"Ctrl-Break", {KeyExtended, ScanCtrlBreak}},
     };
     static const char* fkeys[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10"};
     for (int i = 0; i < 10; ++i) n.push_back({fkeys[i], {KeyExtended, ScanF1 + i}});

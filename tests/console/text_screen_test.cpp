@@ -235,7 +235,9 @@ TEST(TextScreen, HangUpEndsAChildThatWouldRunOn) {
   struct Case {
     std::string command;
     int status;
-  } cases[] = {{"echo go; read x", 128 + SIGHUP}, {"trap '' HUP; echo go; sleep 100", 128 + SIGKILL}};
+  } cases[] = {{"echo go; read x", 128 + SIGHUP},
+               {"trap '' HUP; echo go; sleep 100", 128 + SIGTERM},
+               {"trap '' HUP TERM; echo go; sleep 100", 128 + SIGKILL}};
   for (const auto& c : cases) {
     TextScreen s;
     ASSERT_EQ(StartShell(s, c.command), 0);

@@ -27,7 +27,7 @@ sleep 1
 
 ini() { sed "s|^set line .*|set line $1|" "$src/run/plotix.ini"; }
 run=$work/run
-mkdir -p "$run/sub"
+mkdir -p "$run/sub" "$run/~" "$run/~root"
 ini "$work/ttyB" >"$run/plotix.ini"
 wrapper=$src/tools/plotix-kermit
 
@@ -37,7 +37,8 @@ send() {
   rc=$?
 }
 
-names=("${hostile_names[@]}")
+# Names with a leading ~ in a folder: Kermit read them as home directories.
+names=("${hostile_names[@]}" '~/t.48' '~root/u.48')
 # Files a pattern would also pick up: they must stay at home.
 printf 'A' >"$run/picA.48"
 printf 'abc' >"$run/abc.48"
@@ -54,8 +55,9 @@ for name in "${names[@]}" 'sub/dir.48'; do
     fail "[$name] did not arrive as [$base]; received: $(ls -A "$recv" | tr '\n' '|')"
   fi
 done
+bases=("${names[@]##*/}")
 unexpected=$(cd "$recv" && for f in * .[!.]*; do [ -e "$f" ] && echo "$f"; done |
-  LC_ALL=C grep -vxF -e blocked.48 -e dir.48 "${names[@]/#/-e}")
+  LC_ALL=C grep -vxF -e blocked.48 -e dir.48 "${bases[@]/#/-e}")
 [ -z "$unexpected" ] || fail "received more than was sent: $unexpected"
 [ -z "$(find "$work" -name PWNED)" ] || fail "a file name ran a command"
 

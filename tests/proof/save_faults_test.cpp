@@ -67,7 +67,7 @@ struct Launch {
   std::string dir;
   int uid = -1;                          // run as this user when not -1
   rlim_t fileLimit = RLIM_INFINITY;      // ulimit -f, in bytes
-  std::vector<std::string> under;        // a program the editor runs under (strace and its options)
+  std::vector<std::string> under = {};   // a program the editor runs under (strace and its options)
 };
 
 struct Outcome {
@@ -402,7 +402,9 @@ TEST(SaveFaults, InjectedFailuresOfEveryCallOfASave) {
         const std::string bytes = ReadFile(dir + "/pic.48");
         EXPECT_TRUE(Leftovers(dir).empty()) << what;
         const bool closedLate = std::string(fault.syscall) == "close" && (in.renamedBefore || (sc.inPlace && in.syncedBefore));
-        if (closedLate) EXPECT_EQ(message, "Save Complete") << what;
+        if (closedLate) {
+          EXPECT_EQ(message, "Save Complete") << what;
+        }
         if (message == "Save Complete") {
           EXPECT_EQ(bytes, newBytes) << what;
         } else {
@@ -415,7 +417,9 @@ TEST(SaveFaults, InjectedFailuresOfEveryCallOfASave) {
                 << what << ": " << bytes.size() << " bytes";
           }
         }
-        if (sc.inPlace) EXPECT_EQ(ReadFile(dir + "/other.48"), bytes) << what;
+        if (sc.inPlace) {
+          EXPECT_EQ(ReadFile(dir + "/other.48"), bytes) << what;
+        }
         Remove(dir);
       }
     }
