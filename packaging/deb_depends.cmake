@@ -25,7 +25,8 @@ if(NOT result EQUAL 0 OR NOT output MATCHES "shlibs:Depends=")
   message(FATAL_ERROR "dpkg-shlibdeps failed: ${errors}")
 endif()
 string(REGEX REPLACE "^.*shlibs:Depends=" "" CPACK_DEBIAN_PACKAGE_DEPENDS "${output}")
-# libvterm is opened when the first text screen is made (src/console/vterm_calls.h):
-# no program links it, so the scan cannot find it.
-string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libvterm0")
+# libvterm and libjpeg are opened when the first text screen is made and the
+# first JPEG is read (src/console/vterm_calls.h, src/system/jpeg_calls.h): no
+# program links them, so the scan cannot find them.
+string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libvterm0, libjpeg62-turbo")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)

@@ -13,6 +13,8 @@
 #include <jerror.h>
 #include <png.h>
 
+#include "system/jpeg_calls.h"
+
 namespace plotix {
 
 namespace {
@@ -128,6 +130,7 @@ bool ReadPng(std::istream& in, const ImageSink& sink, std::string& error, const 
 // ---- JPEG -----------------------------------------------------------------
 
 struct JpegRead {
+  JpegCalls jpeg;
   jpeg_decompress_struct cinfo{};
   jpeg_error_mgr errors{};
   jpeg_source_mgr source{};
@@ -234,13 +237,13 @@ void JpegProgress(j_common_ptr c) {
 
 bool ReadJpegRows(JpegRead& r, const ImageSink& sink, const ImageLimits& limits) {
   if (setjmp(r.jump)) return false;
-  jpeg_create_decompress(&r.cinfo);
+  r.jpeg.createDecompress(&r.cinfo, JPEG_LIB_VERSION, sizeof r.cinfo);
   r.created = true;
   r.cinfo.client_data = &r;
   r.cinfo.mem->max_memory_to_use = limits.maxJpegMemory;
   r.cinfo.src = &r.source;
-  jpeg_set_marker_processor(&r.cinfo, JPEG_APP0 + 1, ReadApp1);
-  if (jpeg_read_header(&r.cinfo, TRUE) != JPEG_HEADER_OK) JpegFail(&r.cinfo, "bad JPEG: no image");
+  r.jpeg.setMarkerProcessor(&r.cinfo, JPEG_APP0 + 1, ReadApp1);
+  if (r.jpeg.readHeader(&r.cinfo, TRUE) != JPEG_HEADER_OK) JpegFail(&r.cinfo, "bad JPEG: no image");
   const int64_t width = r.cinfo.image_width, height = r.cinfo.image_height;
   if (width * height > limits.maxPixels) {
     r.error = TooLarge(width, height, limits.maxPixels);
@@ -249,7 +252,7 @@ bool ReadJpegRows(JpegRead& r, const ImageSink& sink, const ImageLimits& limits)
   const bool cmyk = r.cinfo.jpeg_color_space == JCS_CMYK || r.cinfo.jpeg_color_space == JCS_YCCK;
   r.cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
   r.cinfo.progress = &r.progress;
-  jpeg_start_decompress(&r.cinfo);
+  r.jpeg.startDecompress(&r.cinfo);
   const int w = static_cast<int>(r.cinfo.output_width);
   r.row.resize(static_cast<std::size_t>(w) * 4);
   r.rgba.resize(static_cast<std::size_t>(w) * 4);
@@ -260,7 +263,7 @@ bool ReadJpegRows(JpegRead& r, const ImageSink& sink, const ImageLimits& limits)
   while (r.cinfo.output_scanline < r.cinfo.output_height) {
     const int y = static_cast<int>(r.cinfo.output_scanline);
     JSAMPROW rows[1] = {r.row.data()};
-    if (jpeg_read_scanlines(&r.cinfo, rows, 1) != 1) JpegFail(&r.cinfo, "truncated JPEG");
+    if (r.jpeg.readScanlines(&r.cinfo, rows, 1) != 1) JpegFail(&r.cinfo, "truncated JPEG");
     const uint8_t* pixels = r.row.data();
     if (cmyk) {
       for (int x = 0; x < w; ++x) {
@@ -281,9 +284,13 @@ bool ReadJpegRows(JpegRead& r, const ImageSink& sink, const ImageLimits& limits)
 
 bool ReadJpeg(std::istream& in, const ImageSink& sink, std::string& error, const ImageLimits& limits) {
   JpegRead r;
+  if (std::string why; !LoadJpegCalls(r.jpeg, JpegLibrary, why)) {
+    error = "cannot read JPEG: " + why;
+    return false;
+  }
   r.in = &in;
   r.buffer.resize(JpegBufferBytes);
-  r.cinfo.err = jpeg_std_error(&r.errors);
+  r.cinfo.err = r.jpeg.stdError(&r.errors);
   r.errors.error_exit = JpegErrorExit;
   r.errors.emit_message = JpegMessage;
   r.errors.output_message = JpegOutput;
@@ -291,11 +298,11 @@ bool ReadJpeg(std::istream& in, const ImageSink& sink, std::string& error, const
   r.source.init_source = SourceInit;
   r.source.fill_input_buffer = SourceFill;
   r.source.skip_input_data = SourceSkip;
-  r.source.resync_to_restart = jpeg_resync_to_restart;
+  r.source.resync_to_restart = r.jpeg.resyncToRestart;
   r.source.term_source = SourceTerm;
   r.progress.progress_monitor = JpegProgress;
   const bool ok = ReadJpegRows(r, sink, limits);
-  if (r.created) jpeg_destroy_decompress(&r.cinfo);
+  if (r.created) r.jpeg.destroyDecompress(&r.cinfo);
   if (!ok) error = r.error.empty() ? "bad JPEG" : r.error;
   return ok;
 }

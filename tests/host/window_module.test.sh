@@ -2,8 +2,8 @@
 # The window's libraries are loaded only when a window opens: the program
 # links no SDL, --render and --headless load none, and a program whose window
 # module is missing or broken fails to start a window as without a display.
-# The text screen's libvterm likewise, only when a text screen is made; the
-# program is bound at start.
+# The text screen's libvterm likewise, only when a text screen is made, and
+# libjpeg only when a JPEG is read; the program is bound at start.
 # The window module and the program share nothing but the module's entry.
 set -u
 exe=$(realpath "$1")
@@ -39,6 +39,7 @@ if ldd "$exe" | grep -q 'libvterm'; then say "the program links libvterm"; fi
 readelf -d "$exe" | grep -q 'BIND_NOW' || say "the program is not bound at start"
 libs=$(loaded "$exe" --render drawing.hp out.png)
 if echo "$libs" | grep -q 'libvterm'; then say "--render loaded libvterm: $libs"; fi
+if echo "$libs" | grep -q 'libjpeg'; then say "--render of a drawing loaded libjpeg: $libs"; fi
 # The shell escape ("o", "y", Enter): the text screen loads it; the script's
 # end gives the shell an end of file.
 printf 'key o\ntext y\nkey Enter\n' >shell.txt
