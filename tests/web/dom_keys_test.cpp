@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "host/host_devices.h"
+#include "host/window.h"
 #include "web/dom_keys.h"
 
 namespace plotix {
@@ -105,6 +107,23 @@ TEST(DomKeys, FullScreenKeysForTheHostAndKeysForNobody) {
   DomKey meta = Key("KeyC", "c");
   meta.meta = true;
   EXPECT_EQ(Events(meta, false), "");
+}
+
+TEST(DomKeys, TheCalculatorsCharactersReachTheEditorAsTheirCodes) {
+  // A Greek or symbol layout's keys (or AltGr): the editor reads the HP 48
+  // code of the character, a look-alike's as its model's, ? for others.
+  const struct {
+    const char* key;
+    int code;
+  } cases[] = {{"π", 135}, {"θ", 149}, {"→", 141}, {"∑", 133}, {"μ", 181}, {"é", 233}, {"€", '?'}};
+  for (const auto& c : cases) {
+    std::vector<PlotixEvent> page;
+    ASSERT_TRUE(MapDomKey(Key("", c.key), page)) << c.key;
+    std::vector<DeviceEvent> keys;
+    for (const PlotixEvent& e : page) DeviceEventsOf(e, keys);
+    ASSERT_EQ(keys.size(), 1u) << c.key;
+    EXPECT_EQ(keys[0].bytes, std::vector<int>{c.code}) << c.key;
+  }
 }
 
 }  // namespace
