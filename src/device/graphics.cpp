@@ -230,7 +230,12 @@ void CloseGraph(Graphics&) {}
 
 DirtyBox TakeDirtyBox(Graphics& g) { return std::exchange(g.dirty, DirtyBox{}); }
 
+uint8_t OverlayColour(const Graphics& g) {
+  return g.highest == 255 ? 0x80 : static_cast<uint8_t>(g.highest + 1);
+}
+
 uint32_t PaletteRGB(const Graphics& g, uint8_t colour) {
+  if (g.highest > 1 && colour == OverlayColour(g)) return OverlayRgb;
   const uint8_t c = static_cast<uint8_t>(colour & g.highest);
   switch (g.highest) {
     case 1: return c ? 0xFFFFFF : 0x000000;

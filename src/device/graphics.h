@@ -58,7 +58,14 @@ inline constexpr uint32_t kEgaPalette[16] = {
 };
 
 // RGB of a colour number in the current mode (black 0, EGA palette in
-// 16-colour modes, the highest colour white).
+// 16-colour modes, the highest colour white; the overlay colour dim).
 uint32_t PaletteRGB(const Graphics& g, uint8_t colour);
+// A colour number the framebuffer never holds, for what the presentation
+// lays under the drawing (the template): above the mode's highest (the
+// painter masks colours to it), or in the 256-colour mode 128, which no
+// colour the program draws with gives, even by exclusive-or. Modes of two
+// colours have none: PaletteRGB shows it as the mode's own colour.
+uint8_t OverlayColour(const Graphics& g);
+constexpr uint32_t OverlayRgb = 0x2e3f57;  // a dim slate blue, no EGA colour
 
 }  // namespace plotix

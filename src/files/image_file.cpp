@@ -24,6 +24,15 @@ bool ReadImageBitmap(std::istream& in, const ImageOptions& options, GrobBitmap& 
   return true;
 }
 
+GrobBitmap ImagePixelsBitmap(const uint8_t* rgba, int width, int height, int orientation,
+                             const ImageOptions& options) {
+  if (!rgba || width <= 0 || height <= 0) return {};
+  ImageScaler scaler;
+  ScalerBegin(scaler, options, {ImageKind::None, width, height, orientation, 0});
+  for (int y = 0; y < height; ++y) ScalerRow(scaler, {y, 0, 1, width, rgba + static_cast<std::size_t>(y) * width * 4});
+  return DitherLight(ScalerLight(scaler), options);
+}
+
 bool ReadImageFileBitmap(const std::string& path, const ImageOptions& options, GrobBitmap& out,
                          std::string& error) {
   auto in = OpenForReading(path);

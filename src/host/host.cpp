@@ -209,6 +209,12 @@ void HostDelay(Host& h, int ms) {
     PumpDevices(h, static_cast<int>(std::min<int64_t>(end - now, BlockingWaitMs)));
 }
 
+void HostShowTemplate(Host& h, Graphics& g, bool shown) {
+  if (HostTemplateShown(h) == shown) return;
+  SetTemplateShown(h, shown);
+  PresentWhole(h, g);
+}
+
 void HostFinish(Host& h, const Graphics& g) {
   const HostOptions& o = h.options;
   if (!o.screenshotPath.empty() && g.width > 0 && g.height > 0) {
@@ -219,7 +225,9 @@ void HostFinish(Host& h, const Graphics& g) {
       RenderTextScreen(*h.text, g.width, g.height, colours);
       for (uint8_t c : colours) rgb.push_back(TextColourRgb(c));
     } else {
-      rgb = FrameRgb(g, 0, 0, g.width, g.height, 1);
+      // As the window shows it: with the template when one is shown.
+      const Graphics& shown = PresentedFrame(h, g, {FrameBox{0, 0, g.width - 1, g.height - 1}});
+      rgb = FrameRgb(shown, 0, 0, g.width, g.height, 1);
     }
     if (!WritePngRgb(o.screenshotPath, g.width, g.height, rgb))
       std::fprintf(stderr, "plotix: cannot write the screenshot %s\n", o.screenshotPath.c_str());

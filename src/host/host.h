@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/host_state.h"
+#include "host/host_template.h"
 
 namespace plotix {
 
@@ -90,6 +91,9 @@ void HostDelay(Host& h, int ms);
 
 // A key taken, added to the --record text (nothing without --record).
 void HostRecordKey(Host& h, const std::vector<int>& bytes);
+
+// Show or hide the template (host_template.h); the window shows it at once.
+void HostShowTemplate(Host& h, Graphics& g, bool shown);
 
 // Write --screenshot and --record files at the end of a run.
 void HostFinish(Host& h, const Graphics& g);

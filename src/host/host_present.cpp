@@ -10,6 +10,7 @@
 
 #include "device/graphics.h"
 #include "host/host_state.h"
+#include "host/host_template.h"
 
 namespace plotix {
 
@@ -63,7 +64,7 @@ bool FigureHeld(const Presentation& p, int64_t now) { return now - p.lastFigureM
 void Present(Host& h, Graphics& g, int64_t now) {
   Presentation& p = h.presentation;
   p.lastPresentMs = now;
-  WindowPresent(*h.window, g, p.pending);
+  WindowPresent(*h.window, PresentedFrame(h, g, p.pending), p.pending);
   CopyFrameBoxes(p.shown, g.frame, g.width, p.pending);
   p.pending.clear();
   p.figureWaiting = false;

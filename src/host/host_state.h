@@ -16,6 +16,7 @@
 
 namespace plotix {
 
+struct Graphics;
 struct Replay;
 struct TextScreen;
 
@@ -67,6 +68,17 @@ struct Presentation {
   bool passRightPolled = false;       // one of them read the right button
 };
 
+// An image to trace over, shown under the drawing: at presentation (and in
+// the screenshot) each background pixel of the framebuffer inside its
+// rectangle where it is dark shows in the overlay colour; the framebuffer
+// itself never holds it.
+struct TemplateLayer {
+  bool shown = false;
+  int x = 0, y = 0, width = 0, height = 0;  // the screen rectangle it covers
+  std::vector<uint8_t> dark;                // width * height, 1 where dark
+  std::unique_ptr<Graphics> composed;       // the presented frame, made at each present
+};
+
 struct ReplaySource {
   bool keyPollSinceTake = true;  // the keyboard was polled since the last event was taken
   std::size_t dueMouseEvent = ~std::size_t{0};  // the mouse event a keyboard poll last found next
@@ -84,6 +96,7 @@ struct Host {
   ReplaySource replaySource;
   DeviceInput devices;
   Presentation presentation;
+  TemplateLayer templateLayer;
   std::unique_ptr<TextScreen> text; // the text screen, while graphics mode is left
   std::vector<int> childSessions;   // of the children started: ended with the editor
   uint64_t presentedTextGeneration = ~0ull;

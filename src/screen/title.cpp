@@ -27,6 +27,7 @@ std::string WindowTitle(const Program& p) {
   title += Dash + (p.texts.commandShown.empty() ? std::string("F1 help") : p.texts.commandShown);
   const CalcPoint c = PixelUnderCursor(p);
   if (InCanvasPoint(c)) title += Dash + std::to_string(c.x) + ", " + std::to_string(c.y);
+  if (HostTemplateShown(p.host)) title += std::string(Dash) + "template";
   return title;
 }
 

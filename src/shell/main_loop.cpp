@@ -13,6 +13,7 @@
 #include "screen/mouse.h"
 #include "screen/screen.h"
 #include "shell/commands.h"
+#include "shell/template.h"
 
 namespace plotix {
 
@@ -28,6 +29,7 @@ void ToggleCalculatorView(Program& p) {
 void HandleExtendedKey(Program& p, int scan) {
   switch (scan) {
     case ScanF2: ToggleCalculatorView(p); break;
+    case ScanF3: ToggleTemplate(p); break;
     case ScanUp: CursorUp(p); break;
     case ScanDown: CursorDown(p); break;
     case ScanRight: CursorRight(p); break;

@@ -1,22 +1,8 @@
 // plotix --render and --grob: a drawing file's Canvas as a PNG, or the
 // whole picture as a GROB file for the calculator, without a window.
 #pragma once
-#include <string>
-
-#include "files/image_grob.h"
 
 namespace plotix {
-
-// The image options, shared by --render, --grob and the editor's template:
-// --dither floyd-steinberg|atkinson|ordered, --threshold N, --invert,
-// --gamma G, --fill. Takes argv[i] (and its value, moving i on) when it is
-// one of them.
-enum class ImageOptionParse { Taken, NotMine, Wrong };
-struct ImageOptionsSeen {
-  bool dither = false, gamma = false;
-};
-ImageOptionParse ParseImageOption(int argc, char** argv, int& i, ImageOptions& options, ImageOptionsSeen& seen,
-                                  std::string& error);
 
 // plotix --render DRAWING OUT.png [--scale N] [--calculator], or an image
 // with the image options as the calculator shows it; returns the exit code:

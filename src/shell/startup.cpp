@@ -12,7 +12,9 @@
 #include "screen/mouse.h"
 #include "screen/screen.h"
 #include "shell/main_loop.h"
+#include "shell/image_options.h"
 #include "shell/settings.h"
+#include "shell/template.h"
 #include "state/heap.h"
 #include "state/store.h"
 
@@ -21,6 +23,7 @@ namespace plotix {
 namespace {
 
 constexpr int ExitUsage = 64;
+constexpr int ExitUnreadableImage = 2;
 constexpr int ExitReplayFinished = 3;
 
 constexpr const char* Usage =
@@ -42,6 +45,8 @@ constexpr const char* Usage =
     "  --screenshot FILE  write the screen as PNG when the program ends\n"
     "  --trace FILE       write every command line and message shown\n"
     "  --no-mouse         run as if no mouse driver were installed\n"
+    "  --template IMAGE   show the image under the Canvas to trace over (F3\n"
+    "                     shows and hides it); it is never saved\n"
     "  --render DRAWING OUT.png [--scale N] [--calculator]\n"
     "                     draw a drawing file's Canvas into a PNG and exit;\n"
     "                     --calculator draws the notes as the calculator does\n"
@@ -53,7 +58,7 @@ constexpr const char* Usage =
     "  --help             show this text\n"
     "\n"
     "An IMAGE is a PNG or JPEG file, fitted inside the calculator's display\n"
-    "and converted to its pixels. IMAGE OPTIONS:\n"
+    "and converted to its pixels. IMAGE OPTIONS (also for --template):\n"
     "  --dither floyd-steinberg|atkinson|ordered\n"
     "                     how light becomes pixels (floyd-steinberg by default)\n"
     "  --threshold N      no dither: dark below N (0-255, sRGB)\n"
@@ -64,11 +69,15 @@ constexpr const char* Usage =
 struct CommandLine {
   HostOptions host;
   std::string tracePath;
+  std::string templatePath;
+  ImageOptions imageOptions;
+  bool imageOptionGiven = false;
   bool help = false;
 };
 
 // False with a message when an option is unknown or lacks its argument.
 bool ParseOptions(int argc, char** argv, CommandLine& out, std::string& error) {
+  ImageOptionsSeen seen;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     std::string* value = nullptr;
@@ -79,7 +88,15 @@ bool ParseOptions(int argc, char** argv, CommandLine& out, std::string& error) {
     else if (arg == "--record") value = &out.host.recordPath;
     else if (arg == "--screenshot") value = &out.host.screenshotPath;
     else if (arg == "--trace") value = &out.tracePath;
-    else {
+    else if (arg == "--template") value = &out.templatePath;
+    else if (const auto taken = ParseImageOption(argc, argv, i, out.imageOptions, seen, error);
+             taken != ImageOptionParse::NotMine) {
+      if (taken == ImageOptionParse::Wrong) {
+        error = "plotix: " + error;
+        return false;
+      }
+      out.imageOptionGiven = true;
+    } else {
       error = "plotix: unknown option " + arg + " (try --help)";
       return false;
     }
@@ -94,7 +111,8 @@ bool ParseOptions(int argc, char** argv, CommandLine& out, std::string& error) {
   return true;
 }
 
-int RunProgram(Program& p) {
+// `image`: the template to show once the screen is up, or null.
+int RunProgram(Program& p, const GrobBitmap* image) {
   std::string error;
   const auto places = ConfigCandidates("PLOTIX.opt", CurrentConfigEnvironment());
   const std::string path = FirstExisting(places);
@@ -107,6 +125,7 @@ int RunProgram(Program& p) {
     return code;
   }
   if (int code = StartProgram(p); code != 0) return code;
+  if (image) ShowTemplate(p, *image);
   MainLoop(p);
   CloseGraph(p.gfx);  // the framebuffer stays for the screenshot
   HostCloseDisplay(p.host);
@@ -171,6 +190,18 @@ int PlotixMain(int argc, char** argv) {
     std::cout << Usage;
     return 0;
   }
+  if (options.imageOptionGiven && options.templatePath.empty()) {
+    std::cerr << "plotix: the image options go with --template IMAGE (try --help)" << std::endl;
+    return ExitUsage;
+  }
+  // The template is read before anything starts: an image that cannot be
+  // read ends the program as an unreadable drawing does for --render.
+  GrobBitmap image;
+  const bool withTemplate = !options.templatePath.empty();
+  if (withTemplate && !ReadTemplate({options.templatePath}, options.imageOptions, image, error)) {
+    std::cerr << "plotix: " << error << std::endl;
+    return ExitUnreadableImage;
+  }
 
   Host host;
   if (!HostStart(host, options.host, error)) {
@@ -187,7 +218,7 @@ int PlotixMain(int argc, char** argv) {
     host.trace = p.trace.get();
   }
   try {
-    return RunProgram(p);
+    return RunProgram(p, withTemplate ? &image : nullptr);
   } catch (const ReplayFinished&) {
     HostFinish(host, p.gfx);
     return ExitReplayFinished;
