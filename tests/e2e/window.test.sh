@@ -205,8 +205,18 @@ xdotool key Return
 wait_for in_trace "message: Welcome Back" || fail "the shell typed exit into did not end"
 # (The exit typed meanwhile may be echoed before the output.)
 grep -q '^screen: .*typed 42$' trace.txt || fail "what the shell printed is not on the text screen"
+# Ctrl+Pause is the PC's Ctrl+Break: it ends a shell that waits for a program.
+xdotool type o
+xdotool type y
+xdotool key Return
+xdotool type 'sleep 1000'
+xdotool key Return
+sleep 0.5
+xdotool key ctrl+Pause
+welcomed_twice() { [ "$(grep -c '^message: Welcome Back$' trace.txt)" -eq 2 ]; }
+wait_for welcomed_twice || fail "Ctrl+Pause did not end the shell's program"
 
 xdotool type q
 wait_for in_trace "message: Really Quit? (y/n) _" || fail "no Quit question after the children"
 quit_with_yes "after the text screen run"
-echo "ok: key path, Quit, window contents (scale $scale), SIGTERM, title, help, failed transfer, shell"
+echo "ok: key path, Quit, window contents (scale $scale), SIGTERM, title, help, failed transfer, shell, Ctrl+Pause"
