@@ -165,6 +165,7 @@ const PlotixPage = (() => {
         }
       } catch (e) {
         say("The serial port cannot be opened: " + e.message);
+        this.port = null; // the next "t" asks for one again
         return 2;
       }
       this.chunks = []; // nothing from before is taken for an answer
@@ -182,8 +183,10 @@ const PlotixPage = (() => {
         say("The serial port failed: " + e.message);
       }
       if (this.reader === reader) {
+        // A port that failed (unplugged) is closed; the next "t" opens it again.
         this.reader = null;
         this.failed = true;
+        try { reader.releaseLock(); await this.port.close(); } catch (e) { /* already gone */ }
       }
       if (this.wake) this.wake();
     },
