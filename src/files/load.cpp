@@ -52,7 +52,9 @@ bool ReadDotObject(Program& p, std::string_view line, bool& refused) {
 void ReadNoteText(std::string_view quoted, std::string& text, NoteDrops& drops) {
   text.clear();
   bool lost = false;
-  for (char c : DecodeCalcTransfer(quoted)) {
+  std::string decoded;
+  if (quoted.find('\\') != std::string_view::npos) quoted = decoded = DecodeCalcTransfer(quoted);
+  for (char c : quoted) {
     if (NoteCharAllowed(static_cast<unsigned char>(c))) {
       text += c;
       continue;
