@@ -9,7 +9,7 @@
 # the browser's own cost of the same work.
 # Usage: bench/web.sh [BUILD_DIR]   (default build-bench; the page from build-web/site)
 set -u
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 source_dir=$(pwd)
 build=${1:-build-bench}
 site=$source_dir/build-web/site

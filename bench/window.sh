@@ -8,13 +8,11 @@
 # Usage: bench/window.sh [--runs N] [BUILD_DIR]   (default 1 run, build-bench)
 # Each figure is the median of the runs.
 set -u
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 runs=1
 if [ "${1:-}" = --runs ]; then runs=$2; shift 2; fi
 build=${1:-build-bench}
-for tool in Xvfb; do
-  command -v "$tool" >/dev/null || { echo "window.sh: $tool is missing" >&2; exit 1; }
-done
+command -v Xvfb >/dev/null || { echo "window.sh: Xvfb is missing" >&2; exit 1; }
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOTIX_BENCH=ON >/dev/null || exit 1
 cmake --build "$build" --target plotix plotix_window minimal_sdl winbench >/dev/null || exit 1
 plotix=$(realpath "$build/plotix")

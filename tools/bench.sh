@@ -23,7 +23,7 @@
 # Usage: tools/bench.sh [BUILD_DIR]   (default build-bench)
 # IMAGEMAGICK=/path/to/convert picks the ImageMagick program by hand.
 set -u
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 source_dir=$(pwd)
 build=${1:-build-bench}
 jobs=$(nproc 2>/dev/null || echo 2)

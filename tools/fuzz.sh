@@ -20,13 +20,13 @@ for t in $TARGETS; do
   mkdir -p "$work" "$findings"
   seeds=$t
   [ "$t" = reader ] && seeds=drawing  # the same files, read without a redraw
-  cp fuzz/corpus/$seeds/* fuzz/regressions/$seeds/* fuzz/regressions/$t/* "$work"/ 2>/dev/null || true
+  cp "fuzz/corpus/$seeds"/* "fuzz/regressions/$seeds"/* "fuzz/regressions/$t"/* "$work"/ 2>/dev/null || true
   echo "fuzz_$t: $SECONDS_EACH s"
-  if ! build-fuzz/fuzz/fuzz_$t -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 \
-       -artifact_prefix="$findings/" -print_final_stats=1 "$work" >build-fuzz/fuzz_$t.log 2>&1; then
+  if ! "build-fuzz/fuzz/fuzz_$t" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 \
+       -artifact_prefix="$findings/" -print_final_stats=1 "$work" >"build-fuzz/fuzz_$t.log" 2>&1; then
     echo "fuzz_$t found a fault; see build-fuzz/fuzz_$t.log and $findings/" >&2
     status=1
   fi
-  grep -E '^(stat::number_of_executed_units|Done)' build-fuzz/fuzz_$t.log || true
+  grep -E '^(stat::number_of_executed_units|Done)' "build-fuzz/fuzz_$t.log" || true
 done
 exit $status

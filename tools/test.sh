@@ -1,6 +1,8 @@
 #!/bin/sh
-# Builds PLOTIX twice (plain, and with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every test in both builds; between
+# Builds PLOTIX twice (plain with warnings as errors, and with
+# AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test in
+# both builds, the plain build's unit tests also as one process in a random
+# order, twice; clang-tidy and shellcheck check the sources; between
 # them, the Debian package is built and run unpacked (tools/package.sh) and
 # every libFuzzer target has a brief fuzzing run (needs clang). The browser
 # edition is built after the plain build (tools/build-web.sh), so that the
@@ -8,10 +10,15 @@
 set -e
 cd "$(dirname "$0")/.."
 JOBS=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOTIX_WERROR=ON >/dev/null
 cmake --build build -j "$JOBS"
 JOBS=$JOBS sh tools/build-web.sh
 (cd build && ctest --output-on-failure -j "$JOBS")
+# One process for all the unit tests, shuffled: no test leans on another's
+# leftovers or on a process of its own.
+for _ in 1 2; do build/plotix_tests --gtest_shuffle --gtest_brief=1; done
+JOBS=$JOBS sh tools/tidy.sh build
+sh tools/shellcheck.sh
 (cd build-web/wasm && ctest --output-on-failure -j "$JOBS")
 sh tools/package.sh build
 if command -v clang++ >/dev/null 2>&1; then

@@ -61,12 +61,12 @@ uint8_t ColourNumberOf(const TextScreen& s, const VTermScreen* screen, VTermColo
 
 TextScreen& Of(void* user) { return *static_cast<TextScreen*>(user); }
 
-int OnDamage(VTermRect, void* user) {
+int OnDamage(VTermRect /*unused*/, void* user) {
   ++Of(user).generation;
   return 1;
 }
 
-int OnMoveCursor(VTermPos, VTermPos, int, void* user) {
+int OnMoveCursor(VTermPos /*unused*/, VTermPos /*unused*/, int /*unused*/, void* user) {
   ++Of(user).generation;
   return 1;
 }

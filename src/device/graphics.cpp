@@ -213,7 +213,7 @@ void FloodFill(Graphics& g, int x, int y, int border) {
   }
 }
 
-void RestoreCrtMode(Graphics&) {}
+void RestoreCrtMode(Graphics& /*g*/) {}
 
 void SetGraphMode(Graphics& g, int mode) {
   AdapterMode a{};
@@ -226,7 +226,7 @@ void SetGraphMode(Graphics& g, int mode) {
 
 // The framebuffer stays as it was: the last screen is still wanted for a
 // screenshot after the end.
-void CloseGraph(Graphics&) {}
+void CloseGraph(Graphics& /*g*/) {}
 
 DirtyBox TakeDirtyBox(Graphics& g) { return std::exchange(g.dirty, DirtyBox{}); }
 

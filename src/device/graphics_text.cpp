@@ -207,7 +207,7 @@ void PaintStrokedText(Painter& p, const Graphics& g, long x, long y, const std::
 
 }  // namespace
 
-int RegisterBGIfont(Graphics&) { return SmallFont; }
+int RegisterBGIfont(Graphics& /*g*/) { return SmallFont; }
 
 void SetTextStyle(Graphics& g, int font, int direction, int charSize) {
   if (font != DefaultFont && font != SmallFont) {

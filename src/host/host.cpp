@@ -70,7 +70,6 @@ bool HostStart(Host& h, const HostOptions& options, std::string& error) {
   } else if (options.headless) {
     h.replay = std::make_unique<Replay>();  // no devices: an empty script
   }
-  InstallTerminationHandlers();
   return true;
 }
 
@@ -139,7 +138,7 @@ int HostReadKey(Host& h, Graphics& g) {
 
 bool HostMouseReset(Host& h) { return !h.options.noMouse; }
 
-void HostMouseMotion(Host& h, const Graphics&, int16_t& dx, int16_t& dy) {
+void HostMouseMotion(Host& h, const Graphics& /*g*/, int16_t& dx, int16_t& dy) {
   CheckTerminated();
   NoteMousePoll(h, false);
   if (h.replay) {
@@ -161,7 +160,7 @@ void HostMouseMotion(Host& h, const Graphics&, int16_t& dx, int16_t& dy) {
   }
 }
 
-int HostMousePresses(Host& h, const Graphics&, int button) {
+int HostMousePresses(Host& h, const Graphics& /*g*/, int button) {
   CheckTerminated();
   if (button != 0 && button != 1) return 0;
   NoteMousePoll(h, button == 1);

@@ -20,7 +20,8 @@ namespace plotix {
 struct Graphics;
 
 // Open the host; false with a message on stderr when the replay script
-// cannot be read (exit 64).
+// cannot be read (exit 64). Nothing process-wide changes: the editor's
+// process sets up its signals at its start (system/process_start.h).
 bool HostStart(Host& h, const HostOptions& options, std::string& error);
 // Open the display with the framebuffer's size; false when there is none.
 bool HostOpenDisplay(Host& h, Graphics& g);

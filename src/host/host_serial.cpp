@@ -6,9 +6,9 @@
 
 namespace plotix {
 
-bool HostHasSerialPort(const Host&) { return false; }
-int HostSerialOpen(Host&) { return ENOSYS; }
-int HostSerialRead(Host&, int, std::string&) { return ENOSYS; }
-int HostSerialWrite(Host&, std::string_view) { return ENOSYS; }
+bool HostHasSerialPort(const Host& /*h*/) { return false; }
+int HostSerialOpen(Host& /*h*/) { return ENOSYS; }
+int HostSerialRead(Host& /*h*/, int /*waitMs*/, std::string& /*out*/) { return ENOSYS; }
+int HostSerialWrite(Host& /*h*/, std::string_view /*bytes*/) { return ENOSYS; }
 
 }  // namespace plotix

@@ -55,8 +55,8 @@ const PlotixWindowApi* LoadWindowApi() {
   return nullptr;
 }
 
-bool HostRunsPrograms(const Host&) { return true; }
+bool HostRunsPrograms(const Host& /*h*/) { return true; }
 
-void HostFileSaved(Host&, const std::string&) {}
+void HostFileSaved(Host& /*h*/, const std::string& /*path*/) {}
 
 }  // namespace plotix

@@ -92,7 +92,7 @@ bool ParseOptions(int argc, char** argv, CommandLine& out, std::string& error) {
     else if (const auto taken = ParseImageOption(argc, argv, i, out.imageOptions, seen, error);
              taken != ImageOptionParse::NotMine) {
       if (taken == ImageOptionParse::Wrong) {
-        error = "plotix: " + error;
+        error.insert(0, "plotix: ");
         return false;
       }
       out.imageOptionGiven = true;

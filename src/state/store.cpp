@@ -60,10 +60,10 @@ void GiveBack(NodePool<Node>& pool, Node* n) {
   Poison(n);
 }
 
-NodePool<DotNode>& PoolOf(Program& p, DotNode*) { return p.nodes.dots; }
-NodePool<LineNode>& PoolOf(Program& p, LineNode*) { return p.nodes.lines; }
-NodePool<ArcNode>& PoolOf(Program& p, ArcNode*) { return p.nodes.arcs; }
-NodePool<NoteNode>& PoolOf(Program& p, NoteNode*) { return p.nodes.notes; }
+NodePool<DotNode>& PoolOf(Program& p, DotNode* /*kind*/) { return p.nodes.dots; }
+NodePool<LineNode>& PoolOf(Program& p, LineNode* /*kind*/) { return p.nodes.lines; }
+NodePool<ArcNode>& PoolOf(Program& p, ArcNode* /*kind*/) { return p.nodes.arcs; }
+NodePool<NoteNode>& PoolOf(Program& p, NoteNode* /*kind*/) { return p.nodes.notes; }
 
 }  // namespace
 
@@ -110,10 +110,10 @@ void FreeNode(Program& p, LineNode* n) { DeleteNode(p, n); }
 void FreeNode(Program& p, ArcNode* n) { DeleteNode(p, n); }
 void FreeNode(Program& p, NoteNode* n) { DeleteNode(p, n); }
 
-static DotNode* NewNodeOfKind(Program& p, DotNode*) { return NewDotNode(p); }
-static LineNode* NewNodeOfKind(Program& p, LineNode*) { return NewLineNode(p); }
-static ArcNode* NewNodeOfKind(Program& p, ArcNode*) { return NewArcNode(p); }
-static NoteNode* NewNodeOfKind(Program& p, NoteNode*) { return NewNoteNode(p); }
+static DotNode* NewNodeOfKind(Program& p, DotNode* /*kind*/) { return NewDotNode(p); }
+static LineNode* NewNodeOfKind(Program& p, LineNode* /*kind*/) { return NewLineNode(p); }
+static ArcNode* NewNodeOfKind(Program& p, ArcNode* /*kind*/) { return NewArcNode(p); }
+static NoteNode* NewNodeOfKind(Program& p, NoteNode* /*kind*/) { return NewNoteNode(p); }
 
 void InitLists(Program& p) {
   DestroyLists(p);  // a second start-up must not leak the first lists

@@ -45,7 +45,7 @@ void PngError(png_structp png, png_const_charp message) {
   png_longjmp(png, 1);
 }
 
-void PngWarning(png_structp, png_const_charp) {}
+void PngWarning(png_structp /*unused*/, png_const_charp /*unused*/) {}
 
 void PngReadData(png_structp png, png_bytep data, std::size_t n) {
   auto* r = static_cast<PngRead*>(png_get_io_ptr(png));
@@ -160,16 +160,16 @@ void JpegErrorExit(j_common_ptr c) {
 }
 
 // Warnings (corrupt data the decoder steps over) are neither shown nor fatal.
-void JpegMessage(j_common_ptr, int) {}
-void JpegOutput(j_common_ptr) {}
+void JpegMessage(j_common_ptr /*unused*/, int /*unused*/) {}
+void JpegOutput(j_common_ptr /*unused*/) {}
 
 [[noreturn]] void JpegFail(j_decompress_ptr c, const char* message) {
   Owner(c).error = message;
   std::longjmp(Owner(c).jump, 1);
 }
 
-void SourceInit(j_decompress_ptr) {}
-void SourceTerm(j_decompress_ptr) {}
+void SourceInit(j_decompress_ptr /*unused*/) {}
+void SourceTerm(j_decompress_ptr /*unused*/) {}
 
 // The next piece of the file; its end before the image's is a fault, not
 // the made-up end marker and grey rest that libjpeg's own sources give.

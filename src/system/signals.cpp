@@ -46,7 +46,7 @@ extern "C" void NoteTerminationSignal(int sig) {
   errno = saved;
 }
 
-extern "C" void EndAfterGrace(int) {
+extern "C" void EndAfterGrace(int /*unused*/) {
   if (holdDepth) {
     StartGrace(HeldRetryMs);
     return;
@@ -56,7 +56,7 @@ extern "C" void EndAfterGrace(int) {
 
 // A write beyond the file-size limit then fails with EFBIG. A handler rather
 // than SIG_IGN, so that child programs start with the default again.
-extern "C" void IgnoreFileSizeSignal(int) {}
+extern "C" void IgnoreFileSizeSignal(int /*unused*/) {}
 
 void CreateGraceTimer() {
   if (haveGraceTimer) return;

@@ -5,7 +5,6 @@
 // module, which exports the interface's table and needs nothing of the
 // program's.
 #include <SDL.h>
-#include <langinfo.h>
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <poll.h>
@@ -13,7 +12,6 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -430,7 +428,7 @@ std::string VideoDrivers() {
   return drivers;
 }
 
-extern "C" void DropSdlLog(void*, int, SDL_LogPriority, const char*) {}
+extern "C" void DropSdlLog(void* /*unused*/, int /*unused*/, SDL_LogPriority /*unused*/, const char* /*unused*/) {}
 
 void FindXConnection(Window& w) {
   SDL_SysWMinfo info;
@@ -482,18 +480,9 @@ Borders ExpectedFrame(const Window& w) {
   return Borders{8, 8, 40, 8};
 }
 
-// The title holds dashes beyond ASCII, which X11 takes only in a UTF-8
-// locale: the user's character set if it is UTF-8, C.UTF-8 otherwise. Only
-// the character classification changes, never how numbers are read.
-void UseUtf8Characters() {
-  std::setlocale(LC_CTYPE, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
-}
-
 }  // namespace
 
 Window* WindowOpen(int width, int height, const char* title, int (*interrupted)(void)) {
-  UseUtf8Characters();
   // SDL's own log lines are not the program's console output.
   SDL_LogSetOutputFunction(DropSdlLog, nullptr);
   const std::string drivers = VideoDrivers();

@@ -36,8 +36,12 @@ TEST(CalcChars, TableOfCharactersAndTranslations) {
   for (int c = 127; c < 256; ++c) {
     const CalcChar& ch = CalcCharOf(static_cast<unsigned char>(c));
     EXPECT_TRUE(chars.insert(ch.utf8).second) << c;
-    if (c >= 128 && c < 160) EXPECT_EQ(ch.translation.size(), 3u) << c;
-    if (!ch.translation.empty()) EXPECT_TRUE(translations.insert(ch.translation).second) << c;
+    if (c >= 128 && c < 160) {
+      EXPECT_EQ(ch.translation.size(), 3u) << c;
+    }
+    if (!ch.translation.empty()) {
+      EXPECT_TRUE(translations.insert(ch.translation).second) << c;
+    }
     latin1Translated += c >= 160 && !ch.translation.empty();
   }
   EXPECT_EQ(latin1Translated, 8);
@@ -94,8 +98,9 @@ TEST(CalcChars, TransferDecodingOfImportedText) {
   // Every translation decodes to its code.
   for (int code = 127; code < 256; ++code) {
     const CalcChar& ch = CalcCharOf(static_cast<unsigned char>(code));
-    if (!ch.translation.empty())
+    if (!ch.translation.empty()) {
       EXPECT_EQ(DecodeCalcTransfer(ch.translation), std::string(1, static_cast<char>(code))) << code;
+    }
   }
 }
 

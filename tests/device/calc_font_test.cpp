@@ -51,7 +51,9 @@ TEST(CalcFont, EveryCodeHasAGlyphInsideItsCell) {
     for (int c = 0; c < 256; ++c) {
       SCOPED_TRACE(c);
       const CalcGlyph& g = CalcFontGlyph(f.font, static_cast<unsigned char>(c));
-      if (f.width != 0) ASSERT_EQ(g.width, f.width);
+      if (f.width != 0) {
+        ASSERT_EQ(g.width, f.width);
+      }
       ASSERT_GE(g.width, 2);
       ASSERT_LE(g.width, 6);
       ASSERT_EQ(g.height, f.height);
@@ -110,7 +112,7 @@ TEST(CalcFont, SmallFontShowsCapitalsWithoutAccents) {
   for (const Case& c : cases)
     EXPECT_TRUE(SameGlyph(CalcFontGlyph(1, c.code), CalcFontGlyph(1, c.shownAs))) << int{c.code};
   // Letters of their own, and signs that are no letters.
-  for (unsigned char own : {0xC6, 0xD0, 0xD8, 0xDE, 0xDF, 0xD7, 0xF7})
+  for (const unsigned char own : std::initializer_list<unsigned char>{0xC6, 0xD0, 0xD8, 0xDE, 0xDF, 0xD7, 0xF7})
     for (unsigned char plain : {'A', 'D', 'O', 'P', 'B', 'X'})
       EXPECT_FALSE(SameGlyph(CalcFontGlyph(1, own), CalcFontGlyph(1, plain))) << int{own};
 }

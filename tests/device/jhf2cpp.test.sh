@@ -12,7 +12,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 {
   printf '  699  1JZ\n'
   printf '  501  6I[RF\nJ[ RMTWT\n'
-  for i in $(seq 3 95); do printf '  710  2MWRY\n'; done
+  for _ in $(seq 3 95); do printf '  710  2MWRY\n'; done
 } > "$dir/ok.jhf"
 "$tool" "$dir/ok.jhf" "$dir/ok.cpp" || fail "good file refused"
 grep -q 'kStrokeGlyphCount = 95;' "$dir/ok.cpp" || fail "glyph count"

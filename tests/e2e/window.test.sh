@@ -70,6 +70,7 @@ point_at() { xdotool mousemove $((win_x + $1 * scale + scale / 2)) $((win_y + $2
 pointer_over() {
   local X Y SCREEN WINDOW
   eval "$(xdotool getmouselocation --shell)"
+  : "$SCREEN" "$WINDOW"  # set by xdotool too, not needed
   [ $(((X - win_x) / scale - 188)) -ge 0 ] && [ $(((Y - win_y) / scale - 175)) -ge 0 ] &&
     [ $((((X - win_x) / scale - 188) / 2)) -eq "$1" ] && [ $((((Y - win_y) / scale - 175) / 2)) -eq "$2" ]
 }

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the window tests and the window benchmark: a scratch directory and
 # an Xvfb server of their own, both removed on exit; the program under test
 # (its PID in prog_pid) is stopped first. Each is stopped by its PID.
@@ -20,7 +21,8 @@ start_xvfb_sized() {
   xvfb_pid=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
   [ -s "$work/display" ] || return 1
-  export DISPLAY=":$(head -n1 "$work/display")"
+  DISPLAY=":$(head -n1 "$work/display")"
+  export DISPLAY
   unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 }
 start_xvfb() { start_xvfb_sized 1600x1200; }

@@ -99,7 +99,7 @@ TEST(CalcText, NotesWithoutBackslashesLoadAsBefore) {
 // A character typed at the Note prompt, through the saved byte, to the
 // calculator view and the GROB: the glyph of its calculator code.
 TEST(CalcText, TypedCharactersArriveAsTheirCalculatorCodes) {
-  struct Case {
+  struct TypedCase {
     const char* typed;
     unsigned char code;
   } cases[] = {
@@ -108,7 +108,7 @@ TEST(CalcText, TypedCharactersArriveAsTheirCalculatorCodes) {
       {"é", 233}, {"«", 171}, {"€", '?'}, {"\u0085", '?'},
   };
   const std::string dir = test::MakeScratchDir();
-  for (const Case& c : cases) {
+  for (const TypedCase& c : cases) {
     SCOPED_TRACE(c.typed);
     RunSetup s;
     // Add Note at the cursor's start (66, 33), in size 2.

@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034  # the variables are the sourcing tests'
 # Shared by the Kermit transfer tests (sourced): the arguments, the tools a
 # test needs, a scratch folder whose background processes end with it, a
 # wait for a file to appear, and the file names that Kermit's command
@@ -27,6 +28,7 @@ wait_for() {
   return 1
 }
 
+# shellcheck disable=SC1003  # the backslashes are part of the names
 hostile_names=(
   'x.48, !touch PWNED'
   'q"uote.48' '"both".48'

@@ -38,6 +38,7 @@ send() {
 }
 
 # Names with a leading ~ in a folder: Kermit read them as home directories.
+# shellcheck disable=SC2088  # the tildes are part of the names: nothing may expand them
 names=("${hostile_names[@]}" '~/t.48' '~root/u.48')
 # Files a pattern would also pick up: they must stay at home.
 printf 'A' >"$run/picA.48"
@@ -52,7 +53,7 @@ for name in "${names[@]}" 'sub/dir.48'; do
   if [ "$rc" -ne 0 ]; then
     fail "[$name]: wrapper exit $rc: $(grep -v '^ *$' "$work/send.log" | tail -2)"
   elif ! cmp -s "$run/$name" "$recv/$base"; then
-    fail "[$name] did not arrive as [$base]; received: $(ls -A "$recv" | tr '\n' '|')"
+    fail "[$name] did not arrive as [$base]; received: $(find "$recv" -mindepth 1 -maxdepth 1 -printf '%f|')"
   fi
 done
 bases=("${names[@]##*/}")
@@ -93,7 +94,7 @@ send_from_empty "$prefix/bin/plotix-kermit" HOME="$work/home" XDG_CONFIG_HOME="$
 mkdir -p "$work/home/.config"
 mv "$work/cfg, \\x/plotix" "$work/home/.config/"
 send_from_empty "$prefix/bin/plotix-kermit" HOME="$work/home"
-[ "$rc" -eq 0 ] || fail "~/.config's plotix.ini not used: exit $rc $(tail -1 "$work/send.log")"
+[ "$rc" -eq 0 ] || fail "\$HOME/.config's plotix.ini not used: exit $rc $(tail -1 "$work/send.log")"
 ini "$work/nothing" >"$work/home/.config/plotix/plotix.ini"
 ini "$work/ttyB" >"$work/empty/plotix.ini"
 send_from_empty "$prefix/bin/plotix-kermit" HOME="$work/home"

@@ -468,10 +468,18 @@ unsigned long long SignalSet(pid_t pid, const std::string& which) {
 
 bool InSet(unsigned long long set, int sig) { return (set >> (sig - 1) & 1) != 0; }
 
+// Whether the process runs the editor's program yet (a forked child before
+// its exec is still a copy of this one, with its handlers).
+bool RunsTheEditor(pid_t pid) {
+  std::error_code error;
+  const fs::path exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+  return !error && fs::equivalent(exe, PLOTIX_EXE, error);
+}
+
 // Wait until the editor handles SIGTERM (before, the signal ends it as any
 // program); false when it ended first.
 bool WaitUntilHandling(pid_t pid) {
-  while (!InSet(SignalSet(pid, "SigCgt"), SIGTERM)) {
+  while (!RunsTheEditor(pid) || !InSet(SignalSet(pid, "SigCgt"), SIGTERM)) {
     if (waitpid(pid, nullptr, WNOHANG) != 0) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

@@ -72,7 +72,7 @@ for name in empty.48 one.48 bytes.bin largest.48 "${hostile_names[@]}" sub/dir.4
   if [ "$rc" -ne 0 ]; then
     fail "[$name]: exit $rc: $(cat "$work/send.err")"
   elif ! cmp -s "$files/$name" "$work/recv/$base"; then
-    fail "[$name] did not arrive as [$base]; received: $(ls -A "$work/recv" | tr '\n' '|')"
+    fail "[$name] did not arrive as [$base]; received: $(find "$work/recv" -mindepth 1 -maxdepth 1 -printf '%f|')"
   fi
 done
 [ -z "$(find "$work" -name PWNED)" ] || fail "a file name ran a command"
@@ -145,7 +145,7 @@ seeds=(1 2 3 4 5 6)
 for seed in "${seeds[@]}"; do
   mkdir -p "$work/relay$seed"
   (
-    cd "$work/relay$seed"
+    cd "$work/relay$seed" || exit 1
     socat "pty,raw,echo=0,link=$PWD/sA" "pty,raw,echo=0,link=$PWD/sB" & s1=$!
     socat "pty,raw,echo=0,link=$PWD/rA" "pty,raw,echo=0,link=$PWD/rB" & s2=$!
     wait_for "$PWD/sA" 50 && wait_for "$PWD/rB" 50

@@ -117,7 +117,7 @@ TEST(HeapModel, ManySmallBookingsKeepEveryOwner) {
         HeapRelease(h, &owners[who]);
         g.Release(who);
       } else {
-        const uint32_t bytes = 8 * (1 + rng() % 5);
+        const auto bytes = static_cast<uint32_t>(8 * (1 + rng() % 5));
         ASSERT_EQ(HeapBook(h, &owners[who], bytes), g.Book(who, bytes)) << "round " << round;
       }
     }
@@ -128,7 +128,9 @@ TEST(HeapModel, ManySmallBookingsKeepEveryOwner) {
       auto it = h.booked.find(&owners[k]);
       auto w = want.find(k);
       ASSERT_EQ(it == h.booked.end(), w == want.end()) << "owner " << k << " in round " << round;
-      if (w != want.end()) ASSERT_EQ(it->second, w->second) << "owner " << k;
+      if (w != want.end()) {
+        ASSERT_EQ(it->second, w->second) << "owner " << k;
+      }
     }
   }
 }
