@@ -146,10 +146,12 @@ bool DeviceEventsOf(const PlotixEvent& e, std::vector<DeviceEvent>& out) {
   return false;
 }
 
-void PumpDevices(Host& h, int waitMs) {
+void PumpDevices(Host& h, int waitMs) { PumpDevicesWith(h, waitMs, {}); }
+
+void PumpDevicesWith(Host& h, int waitMs, const std::vector<int>& fds) {
   if (!h.window) return;
   std::vector<PlotixEvent> events;
-  WindowPoll(*h.window, waitMs, events);
+  WindowPollFds(*h.window, waitMs, fds, events);
   h.devices.lastPumpMs = MonotonicMs();
   std::vector<DeviceEvent> device;
   for (const PlotixEvent& e : events) {

@@ -33,6 +33,8 @@ void TextToKeys(const std::string& utf8, std::vector<DeviceEvent>& out);
 // Collect the window's events, waiting up to waitMs for the first (< 0: until
 // one comes).
 void PumpDevices(Host& h, int waitMs);
+// The same, the wait also ending when one of `fds` is readable.
+void PumpDevicesWith(Host& h, int waitMs, const std::vector<int>& fds);
 // Account for where the program's cursor went since the last input call
 // (`motionPoll`: the call is a mouse poll, so motion read before is applied):
 // when it moved by itself (a key, a jump back, a centring), the pointer is

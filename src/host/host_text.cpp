@@ -1,6 +1,11 @@
 // The host's text mode: while the program has left graphics mode the window
 // shows the text screen; a child program runs on it with the keyboard its
 // own; the last contents go to the trace; the window's title.
+#include <poll.h>
+#include <pthread.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <csignal>
 #include <ostream>
@@ -22,7 +27,6 @@ namespace plotix {
 
 namespace {
 
-constexpr int ChildPollMs = 20;        // the wait for the child's output in one pass
 constexpr int64_t TextFrameMs = 16;    // at most about 60 presents a second
 constexpr int64_t QuietMs = 250;       // replay: a key goes to a child that has been silent this long
 constexpr int64_t EndOfInputMs = 500;  // replay: the end of file, again after this much silence
@@ -52,11 +56,11 @@ void GiveKey(Host& h, const std::vector<int>& key) {
   else TextScreenKey(*h.text, key);
 }
 
-// Keys typed on the window go to the child (with a replay script the window
-// gives only its close button); presses over the text screen would act on a
-// screen nobody sees, so they are dropped.
+// Keys typed on the window (collected by the last wait) go to the child
+// (with a replay script the window gives only its close button); presses
+// over the text screen would act on a screen nobody sees, so they are
+// dropped.
 void PassWindowKeys(Host& h) {
-  PumpDevices(h, 0);
   h.presses[0] = h.presses[1] = 0;
   auto& keys = h.devices.queuedKeys;
   for (; !keys.empty(); keys.pop_front()) GiveKey(h, keys.front());
@@ -116,6 +120,72 @@ void PassScriptEvents(Host& h, int64_t& lastActivityMs) {
   }
 }
 
+// While a child runs, its state changes (an end, a stop) make SIGCHLD, taken
+// as a readable descriptor: blocked once for the whole run, so that the wait
+// needs no mask of its own and a child that ends or stops while its terminal
+// stays silent is still seen at once.
+struct ChildChanges {
+  int fd = -1;
+  sigset_t before{};
+  ChildChanges() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGCHLD);
+    pthread_sigmask(SIG_BLOCK, &set, &before);
+    fd = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+  }
+  ~ChildChanges() {
+    if (fd >= 0) close(fd);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  }
+  ChildChanges(const ChildChanges&) = delete;
+  ChildChanges& operator=(const ChildChanges&) = delete;
+  // The notes read, so that the descriptor waits for the next change.
+  void Drain() const {
+    signalfd_siginfo info;
+    while (fd >= 0 && read(fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+    }
+  }
+};
+
+// How long the child's loop may wait: until a frame of new output is due,
+// until the script's next step (a replay), or without end when neither is.
+int ChildWaitMs(const Host& h, const TextScreen& s, int64_t lastActivityMs) {
+  const int64_t now = MonotonicMs();
+  int64_t due = -1;
+  auto until = [&](int64_t at) {
+    const int64_t left = std::max<int64_t>(0, at - now);
+    due = due < 0 ? left : std::min(due, left);
+  };
+  if (h.window && s.generation != h.presentedTextGeneration) until(h.lastTextPresentMs + TextFrameMs);
+  if (h.replay) {
+    const Replay& r = *h.replay;
+    until(lastActivityMs + (r.next < r.events.size() ? QuietMs : EndOfInputMs));
+  }
+  // Nobody has the terminal open, but the child has not ended yet: SIGCHLD
+  // tells of its end; a short nap in case the descriptor could not be made.
+  if (s.child.terminalClosed) until(now + 10);
+  return static_cast<int>(std::min<int64_t>(due, 1 << 30));
+}
+
+// One wait for the child's output, its end, the window's events and a
+// terminating signal.
+void WaitForChild(Host& h, const TextScreen& s, const ChildChanges& changes, int waitMs) {
+  std::vector<int> fds;
+  if (s.child.master >= 0 && !s.child.terminalClosed) fds.push_back(s.child.master);
+  if (changes.fd >= 0) fds.push_back(changes.fd);
+  if (h.window) {
+    PumpDevicesWith(h, waitMs, fds);
+  } else {
+    fds.push_back(TerminationWakeFd());
+    std::vector<pollfd> p;
+    for (int fd : fds)
+      if (fd >= 0) p.push_back(pollfd{fd, POLLIN, 0});
+    if (!PendingTerminationSignal()) poll(p.data(), p.size(), waitMs);
+  }
+  changes.Drain();
+}
+
 void EndChildOnSignal(Host& h) {
   if (const int sig = PendingTerminationSignal()) {
     TextScreenHangUp(*h.text);
@@ -155,13 +225,17 @@ int HostRunChild(Host& h, const std::string& path, const std::vector<std::string
   const std::string program = ProgramToStart(path, CurrentProgramEnvironment());
   if (const int err = TextScreenStart(s, program, args); err != 0) return err;
   h.childSessions.push_back(s.child.pid);  // the child leads a session of its own
+  const ChildChanges changes;
   int64_t lastActivityMs = MonotonicMs();
   while (!TextScreenFinished(s)) {
     EndChildOnSignal(h);
-    if (TextScreenPump(s, ChildPollMs)) lastActivityMs = MonotonicMs();
+    if (TextScreenPump(s, 0)) lastActivityMs = MonotonicMs();
+    if (TextScreenFinished(s)) break;
     if (h.window) PassWindowKeys(h);
     if (h.replay) PassScriptEvents(h, lastActivityMs);
+    // Drawn once per presented frame, however many reads its output took.
     PresentText(h, false);
+    WaitForChild(h, s, changes, ChildWaitMs(h, s, lastActivityMs));
   }
   PresentText(h, true);
   status = TextScreenStatus(s);

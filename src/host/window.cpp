@@ -1,6 +1,8 @@
 // The window calls of window.h over the table of the plain window interface
 // (window_api.h) that LoadWindowApi gives: the window module's on the PC,
 // the canvas's in the page.
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -46,18 +48,57 @@ std::unique_ptr<Window> WindowOpen(const Graphics& g) {
   return w;
 }
 
-void WindowPresent(Window& w, const Graphics& g, const std::vector<FrameBox>& boxes) { Show(w, g, boxes); }
+void WindowPresent(Window& w, const Graphics& g, const std::vector<FrameBox>& boxes) {
+  w.textShown.clear();  // the window shows the graphics now
+  Show(w, g, boxes);
+}
 
+// The text screen drawn whole (a few hundred microseconds), but only the rows
+// that differ from what the window shows are sent: a typed key's echo is a
+// cell, not the whole window.
 void WindowPresentText(Window& w, const TextScreen& s) {
   RenderTextScreen(s, w.text.width, w.text.height, w.text.frame);
-  Show(w, w.text, {FrameBox{0, 0, w.text.width - 1, w.text.height - 1}});
+  const std::vector<uint8_t>& now = w.text.frame;
+  std::vector<FrameBox> boxes;
+  if (w.textShown.size() != now.size()) {
+    boxes.push_back(FrameBox{0, 0, w.text.width - 1, w.text.height - 1});
+  } else {
+    const std::size_t width = static_cast<std::size_t>(w.text.width);
+    for (int y = 0; y < w.text.height; ++y) {
+      const uint8_t* a = &now[static_cast<std::size_t>(y) * width];
+      const uint8_t* b = &w.textShown[static_cast<std::size_t>(y) * width];
+      if (std::memcmp(a, b, width) == 0) continue;
+      int x1 = 0, x2 = w.text.width - 1;
+      while (a[x1] == b[x1]) ++x1;
+      while (a[x2] == b[x2]) --x2;
+      if (!boxes.empty() && boxes.back().y2 == y - 1) {  // the band of rows goes on
+        FrameBox& band = boxes.back();
+        band.x1 = std::min(band.x1, x1);
+        band.x2 = std::max(band.x2, x2);
+        band.y2 = y;
+      } else {
+        boxes.push_back(FrameBox{x1, y, x2, y});
+      }
+    }
+    if (boxes.empty()) return;
+  }
+  w.textShown = now;
+  Show(w, w.text, boxes);
 }
 
 void WindowSetTitle(Window& w, const std::string& title) { w.api->setTitle(w.window, title.c_str()); }
 
-void WindowPoll(Window& w, int waitMs, std::vector<PlotixEvent>& out) {
+void WindowPoll(Window& w, int waitMs, std::vector<PlotixEvent>& out) { WindowPollFds(w, waitMs, {}, out); }
+
+void WindowPollFds(Window& w, int waitMs, std::vector<int> fds, std::vector<PlotixEvent>& out) {
   PlotixEvent events[64];
-  for (int n = w.api->poll(w.window, waitMs, events, 64);; n = w.api->poll(w.window, 0, events, 64)) {
+  // The signal wake ends the wait, so the module needs no signal mask for it.
+  fds.push_back(TerminationWakeFd());
+  auto poll = [&](int ms) {
+    return w.api->pollFds ? w.api->pollFds(w.window, ms, fds.data(), static_cast<int>(fds.size()), events, 64)
+                          : w.api->poll(w.window, ms, events, 64);
+  };
+  for (int n = poll(waitMs);; n = poll(0)) {
     out.insert(out.end(), events, events + n);
     if (n < 64) return;
   }

@@ -35,6 +35,7 @@ struct Window {
   const PlotixWindowApi* api = nullptr;
   void* window = nullptr;  // the module's own
   Graphics text;           // the text screen as a frame of the window's size, 16 colours
+  std::vector<uint8_t> textShown;  // the text screen's frame the window shows (empty: none)
   int paletteOf = -1;      // the highest colour the palette was made for
   uint32_t palette[256] = {};
   std::vector<PlotixBox> boxes;  // scratch for a present
@@ -60,6 +61,9 @@ void WindowSetTitle(Window& w, const std::string& title);
 // first one (waitMs < 0: until one comes). A terminating signal ends the
 // wait.
 void WindowPoll(Window& w, int waitMs, std::vector<PlotixEvent>& out);
+// The same, the wait also ending when one of `fds` is readable (a child's
+// terminal): one wait for the window and the program's own descriptors.
+void WindowPollFds(Window& w, int waitMs, std::vector<int> fds, std::vector<PlotixEvent>& out);
 // Switch between the window and the full screen, the pointer kept on its pixel.
 void WindowToggleFullScreen(Window& w);
 // Move the hidden pointer onto a framebuffer pixel, when it is over the window.

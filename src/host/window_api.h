@@ -14,7 +14,7 @@ extern "C" {
 #endif
 
 /* Raised when a record or the table below changes shape. */
-#define PLOTIX_WINDOW_API_VERSION 1u
+#define PLOTIX_WINDOW_API_VERSION 2u
 /* The window module's one exported symbol: a function returning its table. */
 #define PLOTIX_WINDOW_ENTRY "plotix_window_api"
 
@@ -107,6 +107,11 @@ typedef struct PlotixWindowApi {
   /* Switch between the window and the full screen; the pointer stays over
      the frame pixel it was over. */
   void (*toggleFullScreen)(void* window);
+  /* As poll, and the wait also ends when one of `fds` (count of them) is
+     readable or hung up: the program's own descriptors (a child's terminal,
+     the signal wake), waited on together with the display in one call.
+     Null when the host cannot wait on descriptors. */
+  int (*pollFds)(void* window, int waitMs, const int* fds, int count, PlotixEvent* out, int capacity);
 } PlotixWindowApi;
 
 typedef const PlotixWindowApi* (*PlotixWindowEntry)(void);

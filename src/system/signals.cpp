@@ -5,8 +5,11 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <time.h>
 #include <unistd.h>
+
+#include <cstdint>
 
 #include <cerrno>
 #include <csignal>
@@ -25,6 +28,7 @@ volatile std::sig_atomic_t holdDepth = 0;
 volatile std::sig_atomic_t graceRunning = 0;
 volatile std::sig_atomic_t haveGraceTimer = 0;
 int graceSignal = 0;  // the timer's signal, held with the others
+int wakeFd = -1;      // made readable by a terminating signal (TerminationWakeFd)
 timer_t graceTimer{};
 sigset_t maskBeforeHold;  // the thread's mask before the outermost hold
 
@@ -39,6 +43,10 @@ void StartGrace(long ms) {
 extern "C" void NoteTerminationSignal(int sig) {
   const int saved = errno;
   if (!pendingSignal) pendingSignal = sig;
+  if (wakeFd >= 0) {
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = write(wakeFd, &one, sizeof one);  // async-signal-safe
+  }
   if (!holdDepth && !graceRunning) {
     graceRunning = 1;
     StartGrace(GraceMs);
@@ -80,6 +88,7 @@ void AddTerminationSignals(sigset_t& set) {
 
 void InstallTerminationHandlers() {
   CreateGraceTimer();
+  if (wakeFd < 0) wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   struct sigaction sa {};
   sa.sa_handler = NoteTerminationSignal;  // no SA_RESTART: a blocking wait returns
   sigemptyset(&sa.sa_mask);
@@ -91,6 +100,8 @@ void InstallTerminationHandlers() {
 }
 
 int PendingTerminationSignal() { return pendingSignal; }
+
+int TerminationWakeFd() { return wakeFd; }
 
 void HoldTerminationSignals() {
   if (holdDepth == 0) {

@@ -13,6 +13,10 @@ void AddTerminationSignals(sigset_t& set);
 
 void InstallTerminationHandlers();
 int PendingTerminationSignal();  // 0 when none arrived
+// A descriptor that becomes readable (and stays so) when a terminating signal
+// is noted, for waits that poll descriptors: the signal ends them with no
+// mask to swap around the wait. -1 before InstallTerminationHandlers.
+int TerminationWakeFd();
 
 // While held (the few system calls of a save) a termination signal waits:
 // it is noted when the hold ends and neither it nor the grace ends the

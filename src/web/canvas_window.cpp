@@ -177,6 +177,7 @@ void ToggleFullScreen(void*) { PageToggleFullScreen(); }
 
 constexpr PlotixWindowApi CanvasApi = {
     PLOTIX_WINDOW_API_VERSION, Open, Close, Present, Poll, SetTitle, WarpPointer, ToggleFullScreen,
+    nullptr,  // the page has no descriptors to wait on
 };
 
 }  // namespace

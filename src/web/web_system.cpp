@@ -16,8 +16,10 @@ bool WritePngRgb(const std::string&, int, int, const std::vector<uint32_t>&) { r
 void AddTerminationSignals(sigset_t&) {}
 void InstallTerminationHandlers() {}
 int PendingTerminationSignal() { return 0; }
+int TerminationWakeFd() { return -1; }
 void HoldTerminationSignals() {}
 void ReleaseTerminationSignals() {}
+int TerminationWakeFd() { return -1; }
 
 }  // namespace plotix
 

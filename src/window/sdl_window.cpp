@@ -569,13 +569,44 @@ void WaitForX(Window& w, int waitMs) {
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
-int WindowPoll(Window& w, int waitMs, PlotixEvent* out, int capacity) {
+// Waits for the X connection and the program's descriptors together, which
+// include the program's signal wake: no signal mask changes around the wait.
+void WaitForXAndFds(Window& w, int waitMs, const int* fds, int count) {
+  if (w.interrupted && w.interrupted()) return;
+  pollfd p[8];
+  int n = 0;
+  p[n++] = pollfd{w.xFd, POLLIN, 0};
+  for (int i = 0; i < count && n < 8; ++i)
+    if (fds[i] >= 0) p[n++] = pollfd{fds[i], POLLIN, 0};
+  poll(p, static_cast<nfds_t>(n), waitMs < 0 ? -1 : waitMs);
+}
+
+// Whether one of the descriptors is readable now.
+bool FdsReady(const int* fds, int count) {
+  pollfd p[8];
+  int n = 0;
+  for (int i = 0; i < count && n < 8; ++i)
+    if (fds[i] >= 0) p[n++] = pollfd{fds[i], POLLIN, 0};
+  return n > 0 && poll(p, static_cast<nfds_t>(n), 0) > 0;
+}
+
+// Pending events; with none, a wait for the first, for the program's
+// descriptors (when count >= 0) or the timeout.
+int WindowPoll(Window& w, int waitMs, PlotixEvent* out, int capacity, const int* fds = nullptr, int count = -1) {
   SDL_Event ev;
   SDL_PumpEvents();
   if (waitMs != 0 && w.queued.empty() && SDL_PeepEvents(&ev, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
     if (w.xFd >= 0) {
-      WaitForX(w, waitMs);
+      if (count >= 0) WaitForXAndFds(w, waitMs, fds, count);
+      else WaitForX(w, waitMs);
       SDL_PumpEvents();
+    } else if (count >= 0) {
+      // Another video driver, whose connection SDL does not give: its wait in
+      // short slices, looking at the descriptors between them.
+      const uint32_t start = SDL_GetTicks();
+      while (!FdsReady(fds, count) && !SDL_WaitEventTimeout(nullptr, 10) &&
+             (waitMs < 0 || SDL_GetTicks() - start < static_cast<uint32_t>(waitMs))) {
+      }
     } else {
       // Another video driver: SDL's wait, in slices, so that a signal is seen.
       SDL_WaitEventTimeout(nullptr, waitMs < 0 ? 100 : waitMs);
@@ -627,6 +658,9 @@ constexpr PlotixWindowApi Table = {
     [](void* w, const char* title) { plotix::sdl::WindowSetTitle(Of(w), title); },
     [](void* w, int x, int y) { plotix::sdl::WindowWarpPointer(Of(w), x, y); },
     [](void* w) { plotix::sdl::ToggleFullScreen(Of(w)); },
+    [](void* w, int waitMs, const int* fds, int count, PlotixEvent* out, int capacity) {
+      return plotix::sdl::WindowPoll(Of(w), waitMs, out, capacity, fds, count);
+    },
 };
 
 }  // namespace
