@@ -14,9 +14,9 @@ constexpr int SendRefused = 3;      // the receiver refused the file
 constexpr int SendCancelled = 4;    // the receiver cancelled
 
 struct SerialLine {
-  std::function<int(std::string_view bytes)> write;          // 0, or an error number
-  std::function<int(int timeoutMs, std::string& into)> read; // waits at most timeoutMs; 0, or an error number
-  std::function<int()> interrupted;                          // a signal that asks to stop, or 0
+  std::function<int(std::string_view bytes)> write;           // 0, or an error number
+  std::function<int(int timeoutMs, std::string& into)> read;  // waits at most timeoutMs; 0, or an error number
+  std::function<int()> interrupted;                           // a signal that asks to stop, or 0
 };
 
 struct SendResult {

@@ -7,8 +7,7 @@ uint16_t Crc16(std::string_view bytes) {
   uint16_t crc = 0;
   for (const char ch : bytes) {
     crc = static_cast<uint16_t>(crc ^ static_cast<unsigned char>(ch));
-    for (int bit = 0; bit < 8; ++bit)
-      crc = static_cast<uint16_t>((crc & 1) ? (crc >> 1) ^ 0x8408 : crc >> 1);
+    for (int bit = 0; bit < 8; ++bit) crc = static_cast<uint16_t>((crc & 1) ? (crc >> 1) ^ 0x8408 : crc >> 1);
   }
   return crc;
 }
@@ -96,8 +95,7 @@ std::string EncodeByte(unsigned char b, const Prefixing& pre) {
 
 }  // namespace
 
-std::size_t EncodeData(std::string_view in, std::size_t pos, std::size_t room, const Prefixing& pre,
-                       std::string& out) {
+std::size_t EncodeData(std::string_view in, std::size_t pos, std::size_t room, const Prefixing& pre, std::string& out) {
   const std::size_t start = pos;
   std::size_t written = 0;
   while (pos < in.size()) {

@@ -30,24 +30,23 @@ uint16_t Crc16(std::string_view bytes);
 std::string BlockCheck(std::string_view body, int type);
 
 struct Packet {
-  int seq = 0;        // 0..63
-  char type = 0;      // 'S', 'F', 'A', 'D', 'Z', 'B', 'Y', 'N', 'E', ...
-  std::string data;   // as on the line, still encoded
+  int seq = 0;       // 0..63
+  char type = 0;     // 'S', 'F', 'A', 'D', 'Z', 'B', 'Y', 'N', 'E', ...
+  std::string data;  // as on the line, still encoded
 };
 
 // The bytes of one packet on the line: the padding, then mark, LEN, SEQ,
 // TYPE, DATA, the block check and the end-of-line character.
-std::string EncodePacket(const Packet& p, int checkType, int padCount = 0, char padChar = 0,
-                         char eol = '\r');
+std::string EncodePacket(const Packet& p, int checkType, int padCount = 0, char padChar = 0, char eol = '\r');
 
 // Takes packets from the line. A mark always starts a new packet (no valid
 // packet holds one), bytes between packets are ignored, and a packet is
 // damaged when its length is impossible, a control character interrupts it
 // or its block check is wrong.
 struct PacketReader {
-  std::string body;     // LEN onwards of the packet being read
+  std::string body;  // LEN onwards of the packet being read
   bool inPacket = false;
-  std::size_t need = 0; // bytes of the packet still to come, once LEN is known
+  std::size_t need = 0;  // bytes of the packet still to come, once LEN is known
 };
 enum class ReadResult { Nothing, Got, Damaged };
 // Feeds one byte; with Got the packet is in `out`.
@@ -65,8 +64,7 @@ struct Prefixing {
 // characters, never splitting one byte's prefixes; returns the number of
 // input bytes taken. Every control character is prefixed, and so is every
 // prefix character (also with its 8th bit set).
-std::size_t EncodeData(std::string_view in, std::size_t pos, std::size_t room, const Prefixing& pre,
-                       std::string& out);
+std::size_t EncodeData(std::string_view in, std::size_t pos, std::size_t room, const Prefixing& pre, std::string& out);
 // The bytes of an encoded data field (as the other side sent it).
 std::string DecodeData(std::string_view in, const Prefixing& pre);
 

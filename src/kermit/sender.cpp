@@ -24,8 +24,7 @@ int CheckOfPhase(const Sender& s) { return s.phase == Phase::SendInit ? 1 : s.li
 
 void Transmit(Sender& s, int seq, char type, std::string data, int64_t now) {
   s.seq = seq & 63;
-  s.packet = EncodePacket({s.seq, type, std::move(data)}, CheckOfPhase(s), s.link.padCount, s.link.padChar,
-                          s.link.eol);
+  s.packet = EncodePacket({s.seq, type, std::move(data)}, CheckOfPhase(s), s.link.padCount, s.link.padChar, s.link.eol);
   s.output += s.packet;
   s.tries = 0;
   s.deadline = now + s.options.timeoutMs;
@@ -92,8 +91,8 @@ void Advance(Sender& s, std::string_view data, int64_t now) {
         // Binary (8-bit), then the length in bytes, as far as the packet holds them.
         const std::string length = std::to_string(s.contents.size());
         std::string attributes;
-        for (const std::string& a : {std::string{'"', ToChar(2)} + "B8",
-                                     std::string{'1', ToChar(static_cast<int>(length.size()))} + length})
+        for (const std::string& a :
+             {std::string{'"', ToChar(2)} + "B8", std::string{'1', ToChar(static_cast<int>(length.size()))} + length})
           if (attributes.size() + a.size() <= Room(s.link)) attributes += a;
         Transmit(s, s.seq + 1, 'A', std::move(attributes), now);
       } else {
@@ -117,12 +116,9 @@ void Advance(Sender& s, std::string_view data, int64_t now) {
       s.phase = Phase::Break;
       Transmit(s, s.seq + 1, 'B', "", now);
       return;
-    case Phase::Break:
-      Finish(s, s.afterBreak, s.breakMessage);
-      return;
+    case Phase::Break: Finish(s, s.afterBreak, s.breakMessage); return;
     case Phase::Idle:
-    case Phase::Done:
-      return;
+    case Phase::Done: return;
   }
 }
 
@@ -142,8 +138,7 @@ void Resend(Sender& s, int64_t now) {
     return;
   }
   SendError(s, "Too many retries", s.seq);
-  Finish(s, Outcome::Failed, "the receiver stopped acknowledging (" + std::to_string(s.options.retries) +
-                                 " retries)");
+  Finish(s, Outcome::Failed, "the receiver stopped acknowledging (" + std::to_string(s.options.retries) + " retries)");
 }
 
 void OnPacket(Sender& s, const Packet& p, int64_t now) {
@@ -154,8 +149,8 @@ void OnPacket(Sender& s, const Packet& p, int64_t now) {
       return;
     }
     std::string text = DecodeData(p.data, s.link.theirs);
-    std::replace_if(text.begin(), text.end(), [](char c) { return IsControl(static_cast<unsigned char>(c)); },
-                    ' ');
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return IsControl(static_cast<unsigned char>(c)); }, ' ');
     Finish(s, Outcome::Refused, "the receiver refused the transfer: " + text);
     return;
   }
@@ -176,11 +171,11 @@ std::string SendInitData(const SenderOptions& options) {
   d += ToChar(seconds);    // TIME: the receiver's timeout
   d += ToChar(0);          // NPAD, PADC: no padding
   d += Ctl(0);
-  d += ToChar('\r');       // EOL
-  d += OurQctl;            // QCTL
-  d += 'Y';                // QBIN: 8th-bit prefixing if the receiver asks for it
-  d += '3';                // CHKT
-  d += OurRept;            // REPT
+  d += ToChar('\r');  // EOL
+  d += OurQctl;       // QCTL
+  d += 'Y';           // QBIN: 8th-bit prefixing if the receiver asks for it
+  d += '3';           // CHKT
+  d += OurRept;       // REPT
   d += ToChar(CapasAttributes);
   return d;
 }
@@ -192,8 +187,8 @@ Link Negotiate(std::string_view their) {
   if (const int maxl = number(0); maxl > 0) l.maxLength = std::clamp(maxl, MinPacket, MaxPacket);
   // Padding and the end of line must be control characters, and never the mark.
   const char pad = their.size() > 3 ? Ctl(their[3]) : '\0';
-  if (const int npad = number(2); npad > 0 && npad <= MaxPacket && IsControl(static_cast<unsigned char>(pad)) &&
-                                  pad != Mark) {
+  if (const int npad = number(2);
+      npad > 0 && npad <= MaxPacket && IsControl(static_cast<unsigned char>(pad)) && pad != Mark) {
     l.padCount = npad;
     l.padChar = pad;
   }
@@ -202,8 +197,7 @@ Link Negotiate(std::string_view their) {
   if (const char qbin = field(6); IsPrefixChar(qbin) && qbin != OurQctl && qbin != l.theirs.qctl)
     l.ours.qbin = l.theirs.qbin = qbin;
   if (field(7) == '3') l.checkType = 3;
-  if (field(8) == OurRept && l.ours.qbin != OurRept && l.theirs.qctl != OurRept)
-    l.ours.rept = l.theirs.rept = OurRept;
+  if (field(8) == OurRept && l.ours.qbin != OurRept && l.theirs.qctl != OurRept) l.ours.rept = l.theirs.rept = OurRept;
   if (const int capas = number(9); capas > 0) l.attributes = (capas & CapasAttributes) != 0;
   return l;
 }

@@ -35,36 +35,36 @@ enum class Phase { Idle, SendInit, FileHeader, Attributes, Data, EndOfFile, Brea
 
 // What the two Send-Init packets agreed.
 struct Link {
-  int maxLength = 80;     // of the packets we send (the receiver's MAXL, at most 94)
-  int checkType = 1;      // of every packet after the Send-Init exchange
-  int padCount = 0;       // padding the receiver wants before each packet
+  int maxLength = 80;  // of the packets we send (the receiver's MAXL, at most 94)
+  int checkType = 1;   // of every packet after the Send-Init exchange
+  int padCount = 0;    // padding the receiver wants before each packet
   char padChar = 0;
-  char eol = '\r';        // what ends our packets
+  char eol = '\r';  // what ends our packets
   bool attributes = false;
-  Prefixing ours;         // of the data we send
-  Prefixing theirs;       // of the data the receiver sends (its ACKs and errors)
+  Prefixing ours;    // of the data we send
+  Prefixing theirs;  // of the data the receiver sends (its ACKs and errors)
 };
 
 struct Sender {
   SenderOptions options;
-  std::string name;       // as the receiver gets it
-  std::string contents;   // the whole file
+  std::string name;      // as the receiver gets it
+  std::string contents;  // the whole file
   Phase phase = Phase::Idle;
   Link link;
-  int seq = 0;            // of the packet waiting for its ACK
-  std::string packet;     // that packet on the line, for a resend
-  int tries = 0;          // resends of that packet so far
-  int64_t deadline = 0;   // when it is sent again
-  bool heard = false;     // a valid packet came from the receiver
-  std::size_t offset = 0; // of the contents sent in the packets before this one
-  std::size_t taking = 0; // contents bytes in the packet waiting for its ACK
-  bool discarding = false;        // the end of file asks the receiver to discard it
+  int seq = 0;                             // of the packet waiting for its ACK
+  std::string packet;                      // that packet on the line, for a resend
+  int tries = 0;                           // resends of that packet so far
+  int64_t deadline = 0;                    // when it is sent again
+  bool heard = false;                      // a valid packet came from the receiver
+  std::size_t offset = 0;                  // of the contents sent in the packets before this one
+  std::size_t taking = 0;                  // contents bytes in the packet waiting for its ACK
+  bool discarding = false;                 // the end of file asks the receiver to discard it
   Outcome afterBreak = Outcome::Complete;  // the outcome once the break is answered
   std::string breakMessage;
   PacketReader reader;
-  std::string output;     // to write to the line
+  std::string output;  // to write to the line
   Outcome outcome = Outcome::Running;
-  std::string message;    // why it failed, one line
+  std::string message;  // why it failed, one line
 };
 
 // The data field of our Send-Init.

@@ -5,9 +5,9 @@
 #include "shell/render.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "canvas/raster.h"
 #include "files/files.h"

@@ -31,7 +31,8 @@ int SendMain(int argc, char** argv) {
   const std::string file = argv[2];
   const std::string portPath = argv[3];
   std::string contents;
-  if (const int error = ReadFileHead(file, MaxFileBytes + 1, [](const std::string&) { return false; }, contents))
+  if (const int error = ReadFileHead(
+          file, MaxFileBytes + 1, [](const std::string&) { return false; }, contents))
     return Fail(SendCannotStart, "cannot read " + file + ": " + std::strerror(error));
   if (contents.size() > MaxFileBytes) return Fail(SendCannotStart, file + " is too large to send");
   const auto slash = file.find_last_of('/');

@@ -48,9 +48,9 @@ TEST(KermitPacket, EncodingPrefixesEveryControlAndPrefixCharacter) {
       {"\x01\r\n\x1f", basic, "#A#M#J#_"},
       {"\x7f\x81\xff\x9f", basic, "#?#\xc1#\xbf#\xdf"},  // C1 controls and DEL too
       {"#~&", basic, "##~&"},
-      {"#~&\xa3\xfe", repeat, "###~&#\xa3#\xfe"},        // a prefix with its 8th bit set too
+      {"#~&\xa3\xfe", repeat, "###~&#\xa3#\xfe"},  // a prefix with its 8th bit set too
       {"aaaab", repeat, "~$ab"},
-      {"aaab", repeat, "aaab"},                            // too short to gain from a repeat
+      {"aaab", repeat, "aaab"},  // too short to gain from a repeat
       {"\x01\x01\x01\x01", repeat, "~$#A"},
       {"\xe9&\x81#", eighth, "&i#&&#A##"},
       {"plain text 123", repeat, "plain text 123"},
@@ -93,14 +93,14 @@ TEST(KermitPacket, ReaderTakesGoodPacketsAndFlagsDamagedOnes) {
   const Case cases[] = {
       {ack, 3, {ReadResult::Got}},
       {"noise" + ack + ack, 3, {ReadResult::Got, ReadResult::Got}},
-      {"\x01%\"Y.5\"\r", 3, {ReadResult::Damaged}},          // wrong check
+      {"\x01%\"Y.5\"\r", 3, {ReadResult::Damaged}},                      // wrong check
       {"\x01%\"Y.\r" + ack, 3, {ReadResult::Damaged, ReadResult::Got}},  // cut short by its end of line
-      {"\x01%\"Y" + ack, 3, {ReadResult::Got}},               // a mark restarts the packet
-      {"\x01\"\"Y.5!\r", 3, {ReadResult::Damaged}},           // LEN too small for the check
-      {"\x01 \"Y", 1, {ReadResult::Damaged}},                 // an extended packet: never agreed
+      {"\x01%\"Y" + ack, 3, {ReadResult::Got}},                          // a mark restarts the packet
+      {"\x01\"\"Y.5!\r", 3, {ReadResult::Damaged}},                      // LEN too small for the check
+      {"\x01 \"Y", 1, {ReadResult::Damaged}},                            // an extended packet: never agreed
       {"\x01\x7f", 1, {ReadResult::Damaged}},
       {"\x01# Y>\r", 1, {ReadResult::Got}},
-      {"\x01# Y>\r", 3, {ReadResult::Damaged}},               // too short for a type-3 check
+      {"\x01# Y>\r", 3, {ReadResult::Damaged}},  // too short for a type-3 check
   };
   for (const Case& c : cases) {
     PacketReader r;
@@ -132,7 +132,7 @@ TEST(KermitSender, NegotiatesWhatBothSidesOffer) {
   const Case cases[] = {
       {CKermitInit, 94, 3, 0, '~', true, '\r', 0},
       {BasicInit, 94, 1, 0, 0, false, '\r', 0},
-      {"", 80, 1, 0, 0, false, '\r', 0},      // an empty ACK: the protocol's defaults
+      {"", 80, 1, 0, 0, false, '\r', 0},  // an empty ACK: the protocol's defaults
       {"5", 21, 1, 0, 0, false, '\r', 0},
       {"#", MinPacket, 1, 0, 0, false, '\r', 0},
       {"~/\"@*#&3!(", 94, 3, '&', 0, true, '\n', 2},
@@ -157,11 +157,11 @@ TEST(KermitSender, NegotiatesWhatBothSidesOffer) {
 // told to have.
 struct Peer {
   std::string init = CKermitInit;
-  int dropEvery = 0;     // lose every n-th packet that comes
-  int damageEvery = 0;   // damage every n-th answer
+  int dropEvery = 0;    // lose every n-th packet that comes
+  int damageEvery = 0;  // damage every n-th answer
   bool silent = false;
   bool nakAll = false;
-  char errorOn = 0;      // answer this packet type with an error packet
+  char errorOn = 0;  // answer this packet type with an error packet
   bool refuseFile = false;
   bool cancelData = false;
 
@@ -247,7 +247,7 @@ struct SendRun {
   Sender s;
   std::vector<int64_t> sendTimes;  // of every write
   int64_t endMs = 0;
-  int longest = 0;                 // LEN of the longest packet we sent
+  int longest = 0;  // LEN of the longest packet we sent
 };
 
 // Sends `contents` to the peer until the sender ends, letting time pass
@@ -314,7 +314,7 @@ TEST(KermitSender, GivesUpAfterTheRetriesAtTheTimeout) {
 
   Peer nak = Make([](Peer& p) { p.nakAll = true; });
   run = Send(nak, "x");
-  EXPECT_EQ(run.s.outcome, Outcome::Failed);  // heard, but never acknowledged
+  EXPECT_EQ(run.s.outcome, Outcome::Failed);                                 // heard, but never acknowledged
   EXPECT_EQ(run.sendTimes, (std::vector<int64_t>{1000, 1000, 1000, 1000}));  // a NAK is answered at once
   EXPECT_EQ(run.s.message, "the receiver stopped acknowledging (3 retries)");
 
