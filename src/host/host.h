@@ -60,10 +60,11 @@ int HostSerialWrite(Host& h, std::string_view bytes);
 void HostFileSaved(Host& h, const std::string& path);
 // Keep the text screen up until a key is pressed (the key is taken).
 void HostWaitForKey(Host& h, Graphics& g);
-// The window's title; shown at most four times a second, a change held back
-// by HostShowTitleWhenDue, which the input calls make before they wait
-// (HostTitleWaitMs: how long they may wait, so that it is not held longer).
-// Headless it is only kept in Host::title.
+// The window's title; set on the window only by HostShowTitleWhenDue, which
+// the input calls make after presenting and before they wait, when its text
+// changed, at most four times a second (HostTitleWaitMs: how long they may
+// wait, so that a change is not held longer). Headless it is only kept in
+// Host::title.
 void HostSetTitle(Host& h, const std::string& title);
 void HostShowTitleWhenDue(Host& h);
 int HostTitleWaitMs(const Host& h, int waitMs);

@@ -251,10 +251,10 @@ void HostWaitForKey(Host& h, Graphics& g) {
   h.presses[0] = h.presses[1] = 0;  // clicks on the text screen do not act on the graphics
 }
 
-void HostSetTitle(Host& h, const std::string& title) {
-  h.title = title;
-  HostShowTitleWhenDue(h);
-}
+// Kept until the input call after the frame is presented (HostShowTitleWhenDue
+// before its wait): a command that moves the cursor several times sets the
+// window's title once, with its last text, in the pass that shows the frame.
+void HostSetTitle(Host& h, const std::string& title) { h.title = title; }
 
 void HostShowTitleWhenDue(Host& h) {
   if (!h.window || h.title == h.shownTitle) return;

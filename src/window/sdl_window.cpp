@@ -629,7 +629,14 @@ void WindowWarpPointer(Window& w, int x, int y) {
   if (SDL_GetMouseFocus() != w.window) return;  // the pointer is elsewhere: it stays free
   int wx = 0, wy = 0;
   ToWindow(w, x, y, wx, wy);
-  SDL_WarpMouseInWindow(w.window, wx, wy);
+  if (w.xDisplay) {
+    // One request, no round trip (SDL's warp asks for the input device and
+    // waits for the server): the pointer's motion event tells SDL the rest.
+    XWarpPointer(w.xDisplay, None, w.xWindow, 0, 0, 0, 0, wx, wy);
+    XFlush(w.xDisplay);
+  } else {
+    SDL_WarpMouseInWindow(w.window, wx, wy);
+  }
   w.pointerKnown = true;
   w.pointerX = x;
   w.pointerY = y;
