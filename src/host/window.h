@@ -40,6 +40,9 @@ struct Window {
   Window& operator=(const Window&) = delete;
 };
 
+// The edition's window: the PC's window module, loaded (window_loader.cpp),
+// or the page's canvas (src/web); null when there is none.
+const PlotixWindowApi* LoadWindowApi();
 // Open a window showing a framebuffer of the graphics' size; null when no
 // real video driver can be started (no display).
 std::unique_ptr<Window> WindowOpen(const Graphics& g);

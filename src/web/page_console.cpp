@@ -13,6 +13,7 @@
 
 #include "console/process.h"
 #include "console/pty_child.h"
+#include "console/session.h"
 #include "console/text_screen.h"
 #include "device/font8x8.h"
 #include "device/graphics.h"
@@ -78,6 +79,10 @@ void WriteConsoleLine(const std::string& line) { std::fprintf(stderr, "%s\n", li
 
 PtyChild::~PtyChild() = default;
 
+// A page starts no child, so it has no sessions to end.
+std::vector<int> SessionProcesses(const std::vector<int>&) { return {}; }
+void EndSessions(const std::vector<int>&, std::initializer_list<int>, const std::function<void()>&) {}
+
 TextScreen::TextScreen() : vt(new VTerm) {}
 
 TextScreen::~TextScreen() { delete vt; }
@@ -125,6 +130,8 @@ bool TextScreenFinished(const TextScreen&) { return true; }
 int TextScreenStatus(const TextScreen&) { return 0; }
 
 void TextScreenHangUp(TextScreen&) {}
+
+void TextScreenBreak(TextScreen&) {}
 
 std::vector<std::string> TextScreenLines(const TextScreen& s) {
   std::vector<std::string> lines(TextRows);
