@@ -32,7 +32,8 @@ function(plotix_web_layer name)
 endfunction()
 
 # The PC edition's files that the page's host replaces.
-set(PLOTIX_PC_ONLY src/system/png.cpp src/system/signals.cpp src/system/image_read.cpp src/system/jpeg_calls.cpp src/host/window_loader.cpp src/host/host_serial.cpp)
+set(PLOTIX_PC_ONLY src/system/png.cpp src/system/signals.cpp src/system/image_read.cpp src/system/jpeg_calls.cpp
+    src/host/window_loader.cpp src/host/host_serial.cpp)
 
 plotix_web_layer(kermit)
 plotix_web_layer(device ${CMAKE_BINARY_DIR}/generated/stroked_font_data.cpp)
@@ -42,7 +43,9 @@ plotix_web_layer(web)
 target_link_libraries(plotix_web PUBLIC plotix_device plotix_system)
 plotix_web_layer(host)
 target_link_libraries(plotix_host PUBLIC plotix_device plotix_system plotix_web)
-target_link_libraries(plotix_web PRIVATE plotix_host)  # the bridge's key bytes (one cycle of static libraries)
+# The page's text screen reads UTF-8 as the replay scripts do (one cycle of
+# static libraries).
+target_link_libraries(plotix_web PRIVATE plotix_host)
 foreach(file ${PLOTIX_PC_ONLY})
   get_filename_component(folder ${file} DIRECTORY)
   get_filename_component(folder ${folder} NAME)

@@ -15,11 +15,6 @@ namespace plotix {
 
 struct TextScreen;
 
-// A rectangle of framebuffer pixels, corners included.
-struct FrameBox {
-  int x1 = 0, y1 = 0, x2 = -1, y2 = -1;  // empty while x2 < x1
-};
-
 // Copy these parts of a frame `width` pixels wide into another of its size.
 inline void CopyFrameBoxes(std::vector<uint8_t>& to, const std::vector<uint8_t>& from, int width,
                            const std::vector<FrameBox>& boxes) {
@@ -45,6 +40,9 @@ struct Window {
   Window& operator=(const Window&) = delete;
 };
 
+// The edition's window: the PC's window module, loaded (window_loader.cpp),
+// or the page's canvas (src/web); null when there is none.
+const PlotixWindowApi* LoadWindowApi();
 // Open a window showing a framebuffer of the graphics' size; null when no
 // real video driver can be started (no display).
 std::unique_ptr<Window> WindowOpen(const Graphics& g);

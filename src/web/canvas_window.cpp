@@ -24,7 +24,7 @@ namespace {
 // these offsets).
 struct DomRecord {
   int kind;    // DomRecordKind
-  int mods;    // 1 shift, 2 ctrl, 4 alt, 8 meta, 16 AltGr
+  int mods;    // 1 shift, 2 ctrl, 4 alt, 8 meta, 16 AltGr, 32 auto-repeat
   int button;  // a press: 0 left, 1 right
   int pad;
   double x, y;           // the pointer relative to the canvas, in CSS pixels
@@ -80,6 +80,7 @@ void Translate(CanvasWindow& w, const DomRecord& r) {
       k.alt = (r.mods & 4) != 0;
       k.meta = (r.mods & 8) != 0;
       k.altGraph = (r.mods & 16) != 0;
+      k.repeat = (r.mods & 32) != 0;
       MapDomKey(k, w.ready);
       return;
     }

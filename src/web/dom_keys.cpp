@@ -70,7 +70,8 @@ PlotixEvent KeyDown(int code, int mods) {
 bool MapDomKey(const DomKey& k, std::vector<PlotixEvent>& out) {
   // AltGr types characters: its Ctrl and Alt are no commands.
   const bool ctrl = k.ctrl && !k.altGraph, alt = k.alt && !k.altGraph;
-  const int mods = (k.shift ? PlotixModShift : 0) | (ctrl ? PlotixModCtrl : 0) | (alt ? PlotixModAlt : 0);
+  const int mods = (k.shift ? PlotixModShift : 0) | (ctrl ? PlotixModCtrl : 0) | (alt ? PlotixModAlt : 0) |
+                   (k.repeat ? PlotixModRepeat : 0);
   if (k.meta) return false;  // the system's own shortcuts
   const std::size_t before = out.size();
   for (const Named& n : NamedKeys) {

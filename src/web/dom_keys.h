@@ -14,6 +14,7 @@ struct DomKey {
   std::string_view key;   // what it means: "a", "A", "é", "Enter", "ArrowUp", "Dead"
   bool shift = false, ctrl = false, alt = false, meta = false;
   bool altGraph = false;  // AltGr held (some systems report it as Ctrl+Alt as well)
+  bool repeat = false;    // the system's auto-repeat of a key held down
 };
 
 // Appends the key's events; false when there are none (a modifier alone, a

@@ -13,6 +13,7 @@
 
 #include "console/process.h"
 #include "console/pty_child.h"
+#include "console/session.h"
 #include "console/text_screen.h"
 #include "device/font8x8.h"
 #include "device/graphics.h"
@@ -78,6 +79,10 @@ void WriteConsoleLine(const std::string& line) { std::fprintf(stderr, "%s\n", li
 
 PtyChild::~PtyChild() = default;
 
+// A page starts no child, so it has no sessions to end.
+std::vector<int> SessionProcesses(const std::vector<int>&) { return {}; }
+void EndSessions(const std::vector<int>&, std::initializer_list<int>, const std::function<void()>&) {}
+
 TextScreen::TextScreen() : vt(new VTerm) {}
 
 TextScreen::~TextScreen() { delete vt; }
@@ -126,6 +131,8 @@ int TextScreenStatus(const TextScreen&) { return 0; }
 
 void TextScreenHangUp(TextScreen&) {}
 
+void TextScreenBreak(TextScreen&) {}
+
 std::vector<std::string> TextScreenLines(const TextScreen& s) {
   std::vector<std::string> lines(TextRows);
   for (int row = 0; row < TextRows; ++row) {
@@ -153,7 +160,7 @@ TextPlacement PlaceTextScreen(int width, int height) {
   return at;
 }
 
-uint32_t TextColourRgb(uint8_t colour) { return kEgaPalette[colour & 15]; }
+uint32_t TextColourRgb(uint8_t colour) { return EgaPalette[colour & 15]; }
 
 void RenderTextScreen(const TextScreen& s, int width, int height, std::vector<uint8_t>& colours) {
   colours.assign(static_cast<std::size_t>(std::max(0, width)) * static_cast<std::size_t>(std::max(0, height)),

@@ -1,7 +1,8 @@
 // The system calls the page's edition has no use for, or its C library
 // lacks: a page gets no signals, writes no PNG files (the canvas is the
 // picture), and its file system keeps no extended attributes (so the safe
-// save has none to carry over, as on a file system without them).
+// save has none to carry over, as on a file system without them), nor a
+// signal descriptor.
 #include <sys/types.h>
 
 #include <cerrno>
@@ -38,6 +39,13 @@ int fsetxattr(int, const char*, const void*, size_t, int) {
 }
 int fremovexattr(int, const char*) {
   errno = ENOTSUP;
+  return -1;
+}
+
+// The host notices a child's end through a signal descriptor; a page starts
+// no child, and its C library has none.
+int signalfd(int, const sigset_t*, int) {
+  errno = ENOSYS;
   return -1;
 }
 

@@ -69,6 +69,9 @@ TEST(DomKeys, NamedKeysByTheirMeaning) {
   };
   for (const auto& c : cases) EXPECT_EQ(Events(c.k), Down(c.key)) << c.k.key;
   EXPECT_EQ(Events(With(Key("ArrowLeft", "ArrowLeft"), true, false, false)), Down(PlotixKeyLeft, PlotixModShift));
+  DomKey held = Key("ArrowDown", "ArrowDown");
+  held.repeat = true;
+  EXPECT_EQ(Events(held), Down(PlotixKeyDown, PlotixModRepeat));
 }
 
 TEST(DomKeys, PrintableKeysGiveTheirKeyAndTheirText) {

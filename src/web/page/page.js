@@ -237,7 +237,7 @@ const PlotixPage = (() => {
   // ---- input ----
   function modifiers(e) {
     return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0) |
-      (e.getModifierState && e.getModifierState("AltGraph") ? 16 : 0);
+      (e.getModifierState && e.getModifierState("AltGraph") ? 16 : 0) | (e.repeat ? 32 : 0);
   }
   // The browser keeps its own reload, zoom, tab and developer keys.
   function browserKey(e) {
