@@ -78,6 +78,28 @@ TEST(ImageCommands, GrobAndRenderOfAnImage) {
   }
 }
 
+TEST(ImageCommands, APngsGammaIsUndone) {
+  // Samples of 128: in sRGB a light of 0.216 (dark below 150); stored as
+  // linear (gAMA 1.0) a light of 0.502, 188 in sRGB; stored with gAMA
+  // 1/2.2 about 0.22 again.
+  const std::string dir = test::MakeScratchDir();
+  const std::string png = test::PngBytes(GreyImage(131, 64, [](int, int) { return 128; }));
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool dark;
+  } cases[] = {
+      {"srgb.png", png, true},
+      {"linear.png", test::WithPngGamma(png, 1.0), false},
+      {"power.png", test::WithPngGamma(png, 1 / 2.2), true},
+  };
+  for (const Case& c : cases) {
+    test::WriteFile(dir + "/" + c.name, c.bytes);
+    ASSERT_EQ(Plotix(dir, std::string("--grob ") + c.name + " out.grob --threshold 150"), 0) << c.name;
+    EXPECT_EQ(GrobOf(dir + "/out.grob").At(60, 30), c.dark) << c.name;
+  }
+}
+
 TEST(ImageCommands, WrongOptionsAreUsageErrors) {
   const std::string dir = test::MakeScratchDir();
   test::WriteFile(dir + "/pic.png", test::PngBytes(Picture()));

@@ -83,6 +83,12 @@ std::string WithPngSize(const std::string& png, uint32_t width, uint32_t height)
   return png.substr(0, 8) + PngChunk("IHDR", ihdr) + png.substr(33);
 }
 
+std::string WithPngGamma(const std::string& png, double gamma) {
+  if (png.size() < 46 || png.substr(37, 4) != "sRGB") return png;
+  return png.substr(0, 33) + PngChunk("gAMA", Be32(static_cast<uint32_t>(std::lround(gamma * 100000)))) +
+         png.substr(46);
+}
+
 bool HaveConvert() { return std::system("command -v convert >/dev/null 2>&1") == 0; }
 
 std::string ConvertedBytes(const RgbaImage& img, const std::string& args, const std::string& ext,

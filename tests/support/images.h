@@ -42,6 +42,9 @@ std::string WithExifOrientation(const std::string& jpeg, int orientation, bool l
 std::string PngChunk(const std::string& type, const std::string& data);
 // A PNG whose header says this size (its CRC made right), the rest as it was.
 std::string WithPngSize(const std::string& png, uint32_t width, uint32_t height);
+// A PNG of PngBytes with its sRGB chunk replaced by gAMA: samples are
+// linear^gamma (1 for linear samples).
+std::string WithPngGamma(const std::string& png, double gamma);
 // Whether ImageMagick's convert can be run.
 bool HaveConvert();
 
