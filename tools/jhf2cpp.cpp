@@ -83,7 +83,7 @@ std::string Emit(const std::vector<Glyph>& glyphs) {
          "// originally created by James Hurt, Cognition, Inc.\n"
          "#include \"device/stroked_font.h\"\n\n"
          "namespace plotix {\n\n"
-         "const int8_t kStrokeVertices[][2] = {\n";
+         "const int8_t StrokeVertices[][2] = {\n";
   std::size_t first = 0;
   std::ostringstream table;
   for (const Glyph& g : glyphs) {
@@ -98,10 +98,10 @@ std::string Emit(const std::vector<Glyph>& glyphs) {
   }
   if (first == 0) out << "    {0, 0},\n";  // an array may not be empty
   out << "};\n\n"
-         "const StrokeGlyph kStrokeGlyphs[] = {\n"
+         "const StrokeGlyph StrokeGlyphs[] = {\n"
       << table.str()
       << "};\n\n"
-         "const int kStrokeGlyphCount = "
+         "const int StrokeGlyphCount = "
       << glyphs.size() << ";\n\n}  // namespace plotix\n";
   return out.str();
 }

@@ -29,7 +29,7 @@ uint32_t NextUtf8(const std::string& s, std::size_t& i) {
 }
 
 // The PC colour of each of the terminal's sixteen (ANSI order: red before blue).
-constexpr uint8_t kAnsiToPc[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+constexpr uint8_t AnsiToPc[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 constexpr uint8_t DefaultForeground = 7;  // light grey
 constexpr uint8_t DefaultBackground = 0;  // black
 constexpr uint32_t ContinuationCell = 0xFFFFFFFFu;  // right half of a wide character
@@ -47,7 +47,7 @@ uint8_t ColourNumberOf(const TextScreen& s, const VTermScreen* screen, VTermColo
   uint8_t best = 0;
   long bestDistance = -1;
   for (uint8_t i = 0; i < 16; ++i) {
-    const uint32_t p = kEgaPalette[i];
+    const uint32_t p = EgaPalette[i];
     const long dr = c.rgb.red - static_cast<long>(p >> 16), dg = c.rgb.green - static_cast<long>((p >> 8) & 0xFF),
                db = c.rgb.blue - static_cast<long>(p & 0xFF);
     const long d = dr * dr + dg * dg + db * db;
@@ -81,16 +81,16 @@ int OnTermProp(VTermProp prop, VTermValue* value, void* user) {
 
 void OnOutput(const char* bytes, std::size_t n, void* user) { PtyChildWrite(Of(user).child, bytes, n); }
 
-constexpr VTermScreenCallbacks kCallbacks = {
+constexpr VTermScreenCallbacks Callbacks = {
     OnDamage, nullptr, OnMoveCursor, OnTermProp, nullptr, nullptr, nullptr, nullptr,
 };
 
 void SetUpColours(const VTermCalls& vt, VTerm* term) {
   VTermState* state = vt.obtainState(term);
-  const VTermColor fg = ColourOf(kEgaPalette[DefaultForeground]), bg = ColourOf(kEgaPalette[DefaultBackground]);
+  const VTermColor fg = ColourOf(EgaPalette[DefaultForeground]), bg = ColourOf(EgaPalette[DefaultBackground]);
   vt.stateSetDefaultColors(state, &fg, &bg);
   for (int i = 0; i < 16; ++i) {
-    const VTermColor c = ColourOf(kEgaPalette[kAnsiToPc[i]]);
+    const VTermColor c = ColourOf(EgaPalette[AnsiToPc[i]]);
     vt.stateSetPaletteColor(state, i, &c);
   }
   vt.stateSetBoldHighbright(state, 1);
@@ -209,7 +209,7 @@ TextScreen::TextScreen() : calls(std::make_unique<VTermCalls>()) {
   c.setUtf8(vt, 1);
   c.outputSetCallback(vt, OnOutput, this);
   VTermScreen* screen = c.obtainScreen(vt);
-  c.screenSetCallbacks(screen, &kCallbacks, this);
+  c.screenSetCallbacks(screen, &Callbacks, this);
   c.screenSetDamageMerge(screen, VTERM_DAMAGE_SCROLL);
   c.screenEnableAltscreen(screen, 1);
   SetUpColours(c, vt);
@@ -323,7 +323,7 @@ TextPlacement PlaceTextScreen(int width, int height) {
   return at;
 }
 
-uint32_t TextColourRgb(uint8_t colour) { return kEgaPalette[colour & 15]; }
+uint32_t TextColourRgb(uint8_t colour) { return EgaPalette[colour & 15]; }
 
 void RenderTextScreen(const TextScreen& s, int width, int height, std::vector<uint8_t>& colours) {
   colours.assign(static_cast<std::size_t>(std::max(0, width)) * static_cast<std::size_t>(std::max(0, height)),

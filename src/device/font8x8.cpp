@@ -15,7 +15,7 @@ struct GlyphArt {
   const char* rows[8];
 };
 
-constexpr GlyphArt kArt[95] = {
+constexpr GlyphArt Art[95] = {
     // 32 space
     {{"........",
       "........",
@@ -874,7 +874,7 @@ constexpr GlyphArt kArt[95] = {
 };
 
 // Codes that have no glyph: an outlined box, clearly not a letter.
-constexpr GlyphArt kPlaceholderArt = {{"######..",
+constexpr GlyphArt PlaceholderArt = {{"######..",
                                        "#....#..",
                                        "#....#..",
                                        "#....#..",
@@ -893,18 +893,18 @@ constexpr std::array<uint8_t, 8> Pack(const GlyphArt& art) {
 
 constexpr std::array<std::array<uint8_t, 8>, 96> PackAll() {
   std::array<std::array<uint8_t, 8>, 96> all{};
-  for (int i = 0; i < 95; ++i) all[i] = Pack(kArt[i]);
-  all[95] = Pack(kPlaceholderArt);
+  for (int i = 0; i < 95; ++i) all[i] = Pack(Art[i]);
+  all[95] = Pack(PlaceholderArt);
   return all;
 }
 
-constexpr auto kGlyphs = PackAll();
+constexpr auto Glyphs = PackAll();
 
 }  // namespace
 
 const uint8_t* BitmapGlyph(unsigned char code) {
-  if (code >= 32 && code <= 126) return kGlyphs[code - 32].data();
-  return kGlyphs[95].data();
+  if (code >= 32 && code <= 126) return Glyphs[code - 32].data();
+  return Glyphs[95].data();
 }
 
 }  // namespace plotix

@@ -20,7 +20,7 @@ struct AdapterEntry {
   AdapterMode info;
 };
 
-constexpr AdapterEntry kAdapters[] = {
+constexpr AdapterEntry Adapters[] = {
     {1, 4, {640, 200, 1, "CGA"}},        // CGA high resolution
     {2, 4, {640, 200, 1, "CGA"}},        // MCGA, same driver
     {3, 1, {640, 350, 15, "EGAVGA"}},    // EGA
@@ -35,7 +35,7 @@ constexpr AdapterEntry kAdapters[] = {
 };
 
 // The 64 KB EGA shows four colours: black, light cyan, light magenta, white.
-constexpr uint32_t kFourColourPalette[4] = {0x000000, 0x55FFFF, 0xFF55FF, 0xFFFFFF};
+constexpr uint32_t FourColourPalette[4] = {0x000000, 0x55FFFF, 0xFF55FF, 0xFFFFFF};
 
 Op LineOp(const Graphics& g) { return g.writeMode == XorPut ? Op::Xor : Op::Copy; }
 
@@ -95,7 +95,7 @@ void BlankRect(Graphics& g, Rect r) {
 }  // namespace
 
 bool LookUpAdapter(int driver, int mode, AdapterMode& out) {
-  for (const AdapterEntry& e : kAdapters)
+  for (const AdapterEntry& e : Adapters)
     if (e.driver == driver && e.mode == mode) {
       out = e.info;
       return true;
@@ -228,7 +228,7 @@ void SetGraphMode(Graphics& g, int mode) {
 // screenshot after the end.
 void CloseGraph(Graphics& /*g*/) {}
 
-DirtyBox TakeDirtyBox(Graphics& g) { return std::exchange(g.dirty, DirtyBox{}); }
+FrameBox TakeDirtyBox(Graphics& g) { return std::exchange(g.dirty, FrameBox{}); }
 
 uint8_t OverlayColour(const Graphics& g) {
   return g.highest == 255 ? 0x80 : static_cast<uint8_t>(g.highest + 1);
@@ -239,12 +239,12 @@ uint32_t PaletteRGB(const Graphics& g, uint8_t colour) {
   const uint8_t c = static_cast<uint8_t>(colour & g.highest);
   switch (g.highest) {
     case 1: return c ? 0xFFFFFF : 0x000000;
-    case 3: return kFourColourPalette[c];
-    case 15: return kEgaPalette[c];
+    case 3: return FourColourPalette[c];
+    case 15: return EgaPalette[c];
     // The 256-colour screen repeats the EGA colours, so the program looks
     // the same as on a 16-colour screen (255 is white, 253 the released
     // lamp's light magenta).
-    case 255: return kEgaPalette[c & 15];
+    case 255: return EgaPalette[c & 15];
     default: return 0x000000;
   }
 }

@@ -48,11 +48,11 @@ void CloseGraph(Graphics& g);
 
 // The box of the pixels changed since the previous call (the whole screen
 // after a mode change), emptied by the call.
-DirtyBox TakeDirtyBox(Graphics& g);
+FrameBox TakeDirtyBox(Graphics& g);
 
 // The sixteen EGA colours as 0xRRGGBB, by colour number (the PC's text
 // colours too).
-inline constexpr uint32_t kEgaPalette[16] = {
+inline constexpr uint32_t EgaPalette[16] = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
 };

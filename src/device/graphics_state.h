@@ -58,12 +58,13 @@ struct ViewPort {
   bool clip = true;
 };
 
-// The screen rectangle (absolute, corners included) that holds every pixel
-// changed since the host last took it; empty while x2 < x1.
-struct DirtyBox {
+// A rectangle of frame pixels (absolute, corners included); empty while
+// x2 < x1. The device's dirty box, the host's bands and the window's
+// updates are all such boxes.
+struct FrameBox {
   int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
   bool Empty() const { return x2 < x1 || y2 < y1; }
-  friend bool operator==(const DirtyBox&, const DirtyBox&) = default;
+  friend bool operator==(const FrameBox&, const FrameBox&) = default;
 };
 
 struct Graphics {
@@ -75,7 +76,7 @@ struct Graphics {
   uint8_t highest = 0;        // highest colour number of the mode
   std::vector<uint8_t> frame; // width * height colour numbers
   uint64_t generation = 0;    // incremented by every change of the framebuffer
-  DirtyBox dirty;             // where the framebuffer changed since TakeDirtyBox
+  FrameBox dirty;             // where the framebuffer changed since TakeDirtyBox
   ViewPort view;
   int writeMode = CopyPut;
   uint8_t colour = 0;         // drawing colour

@@ -66,13 +66,13 @@ Cell StrokedCell(const TextStyle& t) {
 // Font units: capitals span y -12 (top) to 9 (baseline); the cell spans 25
 // units from the capital top, so a capital fills about 5/6 of the cell
 // height, and 20 units across, a typical capital's advance.
-constexpr double kCellUnitsHigh = 25.0;
-constexpr double kCellUnitsWide = 20.0;
-constexpr int kCapitalTop = -12;
+constexpr double CellUnitsHigh = 25.0;
+constexpr double CellUnitsWide = 20.0;
+constexpr int CapitalTop = -12;
 
 // A code the font has no glyph for: a box the size of a capital.
 void PaintMissingGlyph(Painter& p, long cx, long cy, Cell cell, uint8_t colour) {
-  const double sy = cell.height / kCellUnitsHigh;
+  const double sy = cell.height / CellUnitsHigh;
   long x1 = cx + 1, x2 = cx + std::max(1, cell.width - 2);
   long y2 = cy + std::lround(21 * sy);
   PaintLine(p, x1, cy, x2, cy, colour, Op::Copy);
@@ -84,8 +84,8 @@ void PaintMissingGlyph(Painter& p, long cx, long cy, Cell cell, uint8_t colour) 
 // The strokes of a glyph scaled to the cell, relative to its top-left corner.
 void ScaleGlyph(const StrokeGlyph& glyph, Cell cell, ScaledGlyph& out) {
   out.built = true;
-  const double sy = cell.height / kCellUnitsHigh;
-  const int8_t(*v)[2] = kStrokeVertices + glyph.first;
+  const double sy = cell.height / CellUnitsHigh;
+  const int8_t(*v)[2] = StrokeVertices + glyph.first;
   int inkLeft = 127, inkRight = -127;
   for (int i = 0; i < glyph.count; ++i)
     if (v[i][0] != StrokePenUp) {
@@ -95,14 +95,14 @@ void ScaleGlyph(const StrokeGlyph& glyph, Cell cell, ScaledGlyph& out) {
   if (inkLeft > inkRight) return;  // the space
   // Wide glyphs (M, W, ...) are narrowed so that one blank column stays
   // between neighbours.
-  double sx = cell.width / kCellUnitsWide;
+  double sx = cell.width / CellUnitsWide;
   const int ink = inkRight - inkLeft;
   if (ink > 0 && ink * sx > cell.width - 2) sx = std::max(0.0, cell.width - 2.0) / ink;
   const double mid = (inkLeft + inkRight) / 2.0;  // fixed pitch: the ink is centred
   // Centred on the columns left of the cell's blank last column.
   const double centre = (cell.width - 2) / 2.0;
   auto px = [&](int u) { return std::lround(centre + (u - mid) * sx); };
-  auto py = [&](int w) { return std::lround((w - kCapitalTop) * sy); };
+  auto py = [&](int w) { return std::lround((w - CapitalTop) * sy); };
   bool down = false;
   long lx = 0, ly = 0;
   for (int i = 0; i < glyph.count; ++i) {
@@ -128,9 +128,9 @@ void ScaleGlyph(const StrokeGlyph& glyph, Cell cell, ScaledGlyph& out) {
   }
   // Text is drawn in copy mode, so a pixel that two strokes share is
   // written once. Enormous user sizes keep only their strokes.
-  constexpr long kMostPixelReach = 4096;
-  if (out.left < -kMostPixelReach || out.top < -kMostPixelReach || out.right > kMostPixelReach ||
-      out.bottom > kMostPixelReach)
+  constexpr long MostPixelReach = 4096;
+  if (out.left < -MostPixelReach || out.top < -MostPixelReach || out.right > MostPixelReach ||
+      out.bottom > MostPixelReach)
     return;
   for (const ScaledStroke& st : out.strokes)
     WalkLine(st.x1, st.y1, st.x2, st.y2,
@@ -145,12 +145,12 @@ void ScaleGlyph(const StrokeGlyph& glyph, Cell cell, ScaledGlyph& out) {
 ScaledFont& ScaledFontFor(Graphics& g, Cell cell) {
   for (ScaledFont& f : g.scaledFonts)
     if (f.cellWidth == cell.width && f.cellHeight == cell.height) return f;
-  constexpr std::size_t kMostSizes = 8;
-  if (g.scaledFonts.size() >= kMostSizes) g.scaledFonts.erase(g.scaledFonts.begin());
+  constexpr std::size_t MostSizes = 8;
+  if (g.scaledFonts.size() >= MostSizes) g.scaledFonts.erase(g.scaledFonts.begin());
   ScaledFont& f = g.scaledFonts.emplace_back();
   f.cellWidth = cell.width;
   f.cellHeight = cell.height;
-  f.glyphs.resize(static_cast<std::size_t>(kStrokeGlyphCount));
+  f.glyphs.resize(static_cast<std::size_t>(StrokeGlyphCount));
   return f;
 }
 
@@ -199,7 +199,7 @@ void PaintStrokedText(Painter& p, const Graphics& g, long x, long y, const std::
       PaintMissingGlyph(p, cx, y, cell, g.colour);
       continue;
     }
-    ScaledGlyph& scaled = font.glyphs[static_cast<std::size_t>(glyph - kStrokeGlyphs)];
+    ScaledGlyph& scaled = font.glyphs[static_cast<std::size_t>(glyph - StrokeGlyphs)];
     if (!scaled.built) ScaleGlyph(*glyph, cell, scaled);
     PaintStrokedGlyph(p, scaled, cx, y, g.colour);
   }

@@ -20,7 +20,7 @@ Rect ClipRect(const Graphics& g) {
 Painter::~Painter() {
   if (changed.Empty()) return;
   ++g.generation;
-  DirtyBox& d = g.dirty;
+  FrameBox& d = g.dirty;
   if (d.Empty()) {
     d = {changed.x1, changed.y1, changed.x2, changed.y2};
     return;

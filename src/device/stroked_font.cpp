@@ -8,8 +8,8 @@ const StrokeGlyph* FindStrokeGlyph(unsigned char code) {
   // are not ASCII text, even where the file has more glyphs.
   if (code < 32 || code > 126) return nullptr;
   int index = code - 32;
-  if (index >= kStrokeGlyphCount) return nullptr;
-  return &kStrokeGlyphs[index];
+  if (index >= StrokeGlyphCount) return nullptr;
+  return &StrokeGlyphs[index];
 }
 
 }  // namespace plotix

@@ -170,16 +170,14 @@ void AddNote(Program& p) {
   // Set before the memory test (docs/FIDELITY.md, "memory test after LastCommand").
   p.LastCommand = ModeAddNote;
   NoteNode* n = p.store.CurNote = FindSentinel(p.store.NoteList);
-  NoteData& note = n->Data;
-  note.Pos = p.cursor.CursorPos;
-  note.Text.clear();
-  PromptInputFiltered(p, "Note? ", note.Text, NoteCharAllowed);
-  note.Text = CutText(note.Text);
+  const CalcPoint at = p.cursor.CursorPos;  // where the note was asked for
+  std::string text;
+  PromptInputFiltered(p, "Note? ", text, NoteCharAllowed);
   std::string answer = std::to_string(p.NoteSize);
   do PromptInput(p, "Note Size (1,2,3)? ", answer);
   while (!IsSizeAnswer(answer));
   p.NoteSize = static_cast<int16_t>(answer[0] - '0');
-  note.Size = p.NoteSize;
+  NoteData& note = n->Data = MakeNote(at, p.NoteSize, text);
   if (!MemoryOk(p) || !LinkFreshSentinel(p, n)) return;
   ToggleCursor(p);
   DrawNote(p, note);

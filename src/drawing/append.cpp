@@ -39,9 +39,7 @@ ArcNode* AppendArc(Program& p, const ArcData& arc) {
 }
 
 NoteNode* AppendNote(Program& p, const NoteData& note) {
-  NoteData cut = note;
-  cut.Text = CutText(note.Text);
-  return Append(p, p.store.CurNote, p.store.NoteList, cut);
+  return Append(p, p.store.CurNote, p.store.NoteList, MakeNote(note.Pos, note.Size, note.Text));
 }
 
 }  // namespace plotix

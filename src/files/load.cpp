@@ -72,10 +72,9 @@ bool ReadNoteObject(Program& p, std::string_view line, bool& refused, NoteDrops&
   if (!ReadHashNumber(line, pos, x) || !ReadHashNumber(line, pos, y) ||
       !ReadQuotedText(line, pos, text) || !ReadNoteSize(line, pos, size))
     return false;
-  NoteData& n = p.store.CurNote->Data;
-  n.Pos = {x, y};
-  n.Size = size;
-  ReadNoteText(text, n.Text, drops);
+  std::string shown;
+  ReadNoteText(text, shown, drops);
+  p.store.CurNote->Data = MakeNote({x, y}, size, shown);
   AppendRead(p, p.store.CurNote, refused);
   return true;
 }

@@ -32,7 +32,7 @@ FrameBox WholeFrame(const Graphics& g) { return {0, 0, g.width - 1, g.height - 1
 
 // What the program drew on since the last look (the device keeps the box).
 FrameBox TakeDrawnBox(Graphics& g) {
-  const DirtyBox d = TakeDirtyBox(g);
+  const FrameBox d = TakeDirtyBox(g);
   if (d.Empty()) return {};
   return {std::max(d.x1, 0), std::max(d.y1, 0), std::min(d.x2, g.width - 1), std::min(d.y2, g.height - 1)};
 }

@@ -15,11 +15,6 @@ namespace plotix {
 
 struct TextScreen;
 
-// A rectangle of framebuffer pixels, corners included.
-struct FrameBox {
-  int x1 = 0, y1 = 0, x2 = -1, y2 = -1;  // empty while x2 < x1
-};
-
 // Copy these parts of a frame `width` pixels wide into another of its size.
 inline void CopyFrameBoxes(std::vector<uint8_t>& to, const std::vector<uint8_t>& from, int width,
                            const std::vector<FrameBox>& boxes) {

@@ -81,6 +81,14 @@ std::string CutText(const std::string& s, std::size_t max) {
   return s.size() > max ? s.substr(0, max) : s;
 }
 
+NoteData MakeNote(CalcPoint pos, int16_t size, const std::string& text) {
+  NoteData n;
+  n.Pos = pos;
+  n.Size = size;
+  n.Text = CutText(text);
+  return n;
+}
+
 // Make a node and book its record size; null (and nothing made) when the
 // heap has no block for it.
 template <class Node>

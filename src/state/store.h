@@ -13,6 +13,9 @@ struct Program;
 
 // Cut a string to the length-counted maximum.
 std::string CutText(const std::string& s, std::size_t max = MaxText);
+// A note as the lists hold it, its text cut to MaxText: how the Note
+// command, the reader and the copy commands all make one.
+NoteData MakeNote(CalcPoint pos, int16_t size, const std::string& text);
 
 // Node allocation from the pools, booked on the heap model; null when the
 // heap has no room.

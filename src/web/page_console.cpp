@@ -160,7 +160,7 @@ TextPlacement PlaceTextScreen(int width, int height) {
   return at;
 }
 
-uint32_t TextColourRgb(uint8_t colour) { return kEgaPalette[colour & 15]; }
+uint32_t TextColourRgb(uint8_t colour) { return EgaPalette[colour & 15]; }
 
 void RenderTextScreen(const TextScreen& s, int width, int height, std::vector<uint8_t>& colours) {
   colours.assign(static_cast<std::size_t>(std::max(0, width)) * static_cast<std::size_t>(std::max(0, height)),

@@ -374,8 +374,8 @@ TEST(Generation, CountsOnlyRealChanges) {
 }
 
 // The box of the pixels that differ between the frame and an earlier copy.
-DirtyBox ChangedBetween(const Graphics& g, const std::vector<uint8_t>& before) {
-  DirtyBox b{g.width, g.height, -1, -1};
+FrameBox ChangedBetween(const Graphics& g, const std::vector<uint8_t>& before) {
+  FrameBox b{g.width, g.height, -1, -1};
   for (int y = 0; y < g.height; ++y)
     for (int x = 0; x < g.width; ++x)
       if (g.frame[static_cast<std::size_t>(y * g.width + x)] != before[static_cast<std::size_t>(y * g.width + x)]) {
@@ -384,14 +384,14 @@ DirtyBox ChangedBetween(const Graphics& g, const std::vector<uint8_t>& before) {
         b.x2 = std::max(b.x2, x);
         b.y2 = std::max(b.y2, y);
       }
-  return b.Empty() ? DirtyBox{} : b;
+  return b.Empty() ? FrameBox{} : b;
 }
 
 // Every write path (the fast ones for wholly visible lines, glyphs and
 // blocks, and the clipped ones), in three viewports, on a screen that
 // already shows some of what is written: the box is exactly the pixels that
 // changed, and the generation moves exactly when one did.
-TEST(DirtyBox, CoversExactlyThePixelsEachOperationChanged) {
+TEST(FrameBox, CoversExactlyThePixelsEachOperationChanged) {
   struct Op {
     const char* name;
     std::function<void(Graphics&)> run;
@@ -438,8 +438,8 @@ TEST(DirtyBox, CoversExactlyThePixelsEachOperationChanged) {
       const std::vector<uint8_t> before = g.frame;
       const uint64_t generation = g.generation;
       op.run(g);
-      const DirtyBox box = TakeDirtyBox(g);
-      const DirtyBox expected = ChangedBetween(g, before);
+      const FrameBox box = TakeDirtyBox(g);
+      const FrameBox expected = ChangedBetween(g, before);
       EXPECT_EQ(box, expected) << box.x1 << "," << box.y1 << " " << box.x2 << "," << box.y2 << " instead of "
                                << expected.x1 << "," << expected.y1 << " " << expected.x2 << "," << expected.y2;
       EXPECT_EQ(g.generation != generation, !expected.Empty());
@@ -447,24 +447,24 @@ TEST(DirtyBox, CoversExactlyThePixelsEachOperationChanged) {
     }
 }
 
-TEST(DirtyBox, GathersEveryChangeUntilTakenAndAModeChangeIsTheWholeScreen) {
+TEST(FrameBox, GathersEveryChangeUntilTakenAndAModeChangeIsTheWholeScreen) {
   Graphics g;
   int16_t d = 3, m = 1;
   InitGraph(g, d, m, "");
-  EXPECT_EQ(TakeDirtyBox(g), (DirtyBox{0, 0, 639, 349}));
+  EXPECT_EQ(TakeDirtyBox(g), (FrameBox{0, 0, 639, 349}));
   Line(g, 10, 20, 12, 20);
   PutPixel(g, 300, 5, 15);
   PutPixel(g, 300, 5, 15);  // no change, nothing added
-  EXPECT_EQ(TakeDirtyBox(g), (DirtyBox{10, 5, 300, 20}));
+  EXPECT_EQ(TakeDirtyBox(g), (FrameBox{10, 5, 300, 20}));
   Line(g, 10, 20, 12, 20);  // already there
   EXPECT_TRUE(TakeDirtyBox(g).Empty());
   ClearViewPort(g);
-  EXPECT_EQ(TakeDirtyBox(g), (DirtyBox{10, 5, 300, 20}));
+  EXPECT_EQ(TakeDirtyBox(g), (FrameBox{10, 5, 300, 20}));
   ClearDevice(g);  // already blank
   EXPECT_TRUE(TakeDirtyBox(g).Empty());
   RestoreCrtMode(g);
   SetGraphMode(g, 1);
-  EXPECT_EQ(TakeDirtyBox(g), (DirtyBox{0, 0, 639, 349}));
+  EXPECT_EQ(TakeDirtyBox(g), (FrameBox{0, 0, 639, 349}));
   Graphics failed;
   int16_t bad = 3, badMode = 7;
   InitGraph(failed, bad, badMode, "");

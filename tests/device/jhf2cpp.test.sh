@@ -15,7 +15,7 @@ fail() { echo "FAIL: $*"; exit 1; }
   for _ in $(seq 3 95); do printf '  710  2MWRY\n'; done
 } > "$dir/ok.jhf"
 "$tool" "$dir/ok.jhf" "$dir/ok.cpp" || fail "good file refused"
-grep -q 'kStrokeGlyphCount = 95;' "$dir/ok.cpp" || fail "glyph count"
+grep -q 'StrokeGlyphCount = 95;' "$dir/ok.cpp" || fail "glyph count"
 grep -q '^    {0, -12}, {-8, 9}, {-128, -128}, {-5, 2}, {5, 2},$' "$dir/ok.cpp" || fail "wrapped glyph vertices"
 grep -q '^    {-9, 9, 0, 5},$' "$dir/ok.cpp" || fail "wrapped glyph entry"
 

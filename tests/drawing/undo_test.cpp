@@ -67,7 +67,7 @@ void MoveStretchingALine(EditFixture& f) {
   MoveArea(f.p);
 }
 
-const UndoCase kCases[] = {
+const UndoCase UndoCases[] = {
     {"nothing to undo at start", [](EditFixture&) {},
      {"Sorry, can not undo last command", "Sorry, can not undo last command"}, 0, " |  |  | "},
     {"an added dot toggles",
@@ -168,7 +168,7 @@ TEST_P(UndoSequence, MessagesListsAndLastCommand) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Undo, UndoSequence, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Undo, UndoSequence, ::testing::ValuesIn(UndoCases));
 
 using UndoCanvas = EditFixture;
 

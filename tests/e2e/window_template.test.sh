@@ -28,7 +28,7 @@ done
 
 # headless NAME KEYS: the screenshot of the same input without a window.
 headless() {
-  printf "$2" >"$work/head/$1.txt"
+  printf '%b' "$2" >"$work/head/$1.txt"
   (cd "$work/head" && timeout 60 "$exe" --headless --template template.png --replay "$1.txt" \
     --screenshot "$1.png" </dev/null >/dev/null 2>&1)
   [ $? -eq 3 ] || fail "headless run $1 did not end with 3"
