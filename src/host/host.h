@@ -96,6 +96,15 @@ void HostRecordKey(Host& h, const std::vector<int>& bytes);
 
 // Show or hide the template (host_template.h); the window shows it at once.
 void HostShowTemplate(Host& h, Graphics& g, bool shown);
+// An image the user gave the window to trace over (the browser edition's
+// page: a PNG or JPEG dropped or picked, decoded by the browser), taken
+// once: 8-bit RGBA, rows top down, already upright. The PC edition has none
+// (its template comes by --template).
+struct HostImage {
+  std::vector<uint8_t> rgba;
+  int width = 0, height = 0;
+};
+bool HostTakeImage(Host& h, HostImage& out);
 
 // Write --screenshot and --record files at the end of a run.
 void HostFinish(Host& h, const Graphics& g);

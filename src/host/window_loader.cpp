@@ -59,4 +59,6 @@ bool HostRunsPrograms(const Host& /*h*/) { return true; }
 
 void HostFileSaved(Host& /*h*/, const std::string& /*path*/) {}
 
+bool HostTakeImage(Host& /*h*/, HostImage& /*out*/) { return false; }
+
 }  // namespace plotix

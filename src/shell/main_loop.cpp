@@ -98,11 +98,26 @@ void ActAtCursor(Program& p) {
   }
 }
 
+namespace {
+
+// An image given to the window (the page's drop) becomes the template, as
+// --template makes one; one that cannot be converted says why.
+void TakeGivenImage(Program& p) {
+  HostImage image;
+  if (!HostTakeImage(p.host, image)) return;
+  std::string error;
+  if (!LoadTemplate(p, {"", image.rgba.data(), image.width, image.height, 1}, ImageOptions{}, error))
+    SetMessage(p, CutText(error));
+}
+
+}  // namespace
+
 void MainLoop(Program& p) {
   do {
     // The window's close button asks the Quit question, as "q" does; once
     // it is answered yes no further key is taken.
     if (HostTakeCloseRequest(p.host)) QuitCommand(p);
+    TakeGivenImage(p);
     if (!p.flags.QuitRequested && KeyPressed(p)) HandleKey(p);
     if (p.flags.MousePresent) PollMouse(p);
   } while (!p.flags.QuitRequested);

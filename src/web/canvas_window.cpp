@@ -35,7 +35,8 @@ struct DomRecord {
 static_assert(offsetof(DomRecord, x) == 16 && offsetof(DomRecord, code) == 48 &&
               offsetof(DomRecord, key) == 80 && sizeof(DomRecord) == 112);
 
-enum DomRecordKind { DomKeyDown = 1, DomPointerMove, DomPointerDown, DomPointerLeave, DomResize };
+// DomWake: something for the editor that is no event (an image to take).
+enum DomRecordKind { DomKeyDown = 1, DomPointerMove, DomPointerDown, DomPointerLeave, DomResize, DomWake };
 
 struct CanvasWindow {
   int width = 0, height = 0;

@@ -62,13 +62,13 @@ function samePixels(a, b) {
 }
 
 // The PC edition, headless, in a folder of its own: the replay's screenshot.
-function pcRun(name, script, files = {}) {
+function pcRun(name, script, files = {}, args = []) {
   const dir = path.join(work, name);
   fs.mkdirSync(dir, { recursive: true });
   fs.writeFileSync(path.join(dir, "PLOTIX.opt"), Settings);
   for (const [f, bytes] of Object.entries(files)) fs.writeFileSync(path.join(dir, f), bytes);
   fs.writeFileSync(path.join(dir, "session.rec"), script);
-  const r = spawnSync(plotix, ["--headless", "--replay", "session.rec", "--screenshot", "shot.png"],
+  const r = spawnSync(plotix, ["--headless", "--replay", "session.rec", "--screenshot", "shot.png", ...args],
     { cwd: dir, encoding: "utf8" });
   assert.strictEqual(r.status, 3, `PC edition (${name}) ended with ${r.status}: ${r.stderr}`);
   return dir;
@@ -215,6 +215,25 @@ async function main() {
     const pcDropped = pcRun("dropped", getSaved + "key g\n" + "key Backspace\n".repeat(6) +
       "text drop.48\nkey Enter\nkey y\nkey Enter\n", { "e2e.48": saved, "drop.48": dropped });
     assert.ok(samePixels(path.join(work, "dropped.png"), path.join(pcDropped, "shot.png")), "the dropped file shows otherwise");
+
+    // A PNG dropped on the page is the template to trace over, as
+    // --template makes it (here the saved drawing as --render draws it).
+    const pcDrop = path.join(work, "dropped");
+    assert.strictEqual(spawnSync(plotix, ["--render", "e2e.48", "template.png"], { cwd: pcDrop }).status, 0);
+    const png = fs.readFileSync(path.join(pcDrop, "template.png"));
+    await page.evaluate((bytes) => {
+      const data = new DataTransfer();
+      data.items.add(new File([new Uint8Array(bytes)], "template.png", { type: "image/png" }));
+      document.getElementById("stage").dispatchEvent(new DragEvent("drop", { dataTransfer: data, bubbles: true, cancelable: true }));
+    }, [...png]);
+    await page.waitForFunction(() => document.getElementById("status").textContent.includes("template"));
+    await settled(page);
+    await canvasPng(page, path.join(work, "template.png"));
+    const pcTemplate = pcRun("template", getSaved + "key g\n" + "key Backspace\n".repeat(6) +
+      "text drop.48\nkey Enter\nkey y\nkey Enter\n", { "e2e.48": saved, "drop.48": dropped, "template.png": png },
+      ["--template", "template.png"]);
+    assert.ok(samePixels(path.join(work, "template.png"), path.join(pcTemplate, "shot.png")), "the dropped image shows otherwise");
+    assert.ok(!(await page.$$eval("#file-list .name", (n) => n.map((e) => e.textContent))).includes("template.png"));
     assert.ok(!failed, "the page reported errors");
   } finally {
     await browser.close();

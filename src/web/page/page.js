@@ -12,7 +12,7 @@ const PlotixPage = (() => {
     .catch(compileWhole);
   const Folder = "/files";
   const RecordBytes = 112; // the layout of DomRecord in canvas_window.cpp
-  const Kind = { key: 1, move: 2, press: 3, leave: 4, resize: 5 };
+  const Kind = { key: 1, move: 2, press: 3, leave: 4, resize: 5, wake: 6 };
 
   const canvas = document.getElementById("screen");
   const stage = document.getElementById("stage");
@@ -128,6 +128,7 @@ const PlotixPage = (() => {
       return serial.write(bytes);
     },
     firstFrame: 0,
+    image: null, // a decoded image for the template, until the editor takes it
     // Whether the editor has taken every event, and waits again, long enough
     // ago that what it drew is shown (a frame is held at most 66 ms). For
     // tests and measurements.
@@ -317,9 +318,32 @@ const PlotixPage = (() => {
       list.append(li);
     }
   }
+  // A PNG or JPEG becomes the template to trace over: the browser decodes
+  // it (upright, as its EXIF orientation says) and the editor takes its
+  // pixels at its next pass.
+  const isImage = (file) => /^image\/(png|jpeg)$/.test(file.type) || /\.(png|jpe?g)$/i.test(file.name);
+  async function useAsTemplate(file) {
+    const bitmap = await createImageBitmap(file);
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context2d = canvas.getContext("2d");
+    context2d.drawImage(bitmap, 0, 0);
+    const pixels = context2d.getImageData(0, 0, bitmap.width, bitmap.height);
+    page.image = { rgba: new Uint8Array(pixels.data.buffer), width: bitmap.width, height: bitmap.height };
+    bitmap.close();
+    queueRecord({ kind: Kind.wake });
+    say(file.name + " is the template (F3 shows and hides it)");
+  }
   // A file from the picker or a drop goes into the folder under its name.
   async function addFiles(fileList) {
     for (const file of fileList) {
+      if (isImage(file)) {
+        try {
+          await useAsTemplate(file);
+        } catch (e) {
+          say(file.name + " cannot be read as an image");
+        }
+        continue;
+      }
       const name = file.name;
       if (!name || name.includes("/") || name === "." || name === "..") continue;
       module.FS.writeFile(Folder + "/" + name, new Uint8Array(await file.arrayBuffer()));
