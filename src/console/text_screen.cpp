@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "console/vterm_calls.h"
 #include "device/calc_chars.h"
@@ -166,13 +167,35 @@ unsigned char GlyphCode(uint32_t cp) {
   return cp >= 32 && cp <= 126 ? static_cast<unsigned char>(cp) : 127;
 }
 
+// The PC colours of the cell colours met in one drawing of the grid: most
+// cells share a few, each converted once.
+struct ColourCache {
+  uint32_t key[8] = {};
+  uint8_t number[8] = {};
+  int used = 0;
+};
+static_assert(sizeof(VTermColor) == sizeof(uint32_t), "a cell colour is four bytes");
+
+uint8_t CachedColourNumber(const TextScreen& s, VTermColor c, ColourCache& cache) {
+  uint32_t key = 0;
+  std::memcpy(&key, &c, sizeof key);
+  for (int i = 0; i < cache.used; ++i)
+    if (cache.key[i] == key) return cache.number[i];
+  const uint8_t n = ColourNumberOf(s, ScreenOf(s), c);
+  if (cache.used < 8) {
+    cache.key[cache.used] = key;
+    cache.number[cache.used++] = n;
+  }
+  return n;
+}
+
 void DrawCell(const TextScreen& s, const TextPlacement& at, int row, int col, bool cursor, int width,
-              int height, std::vector<uint8_t>& colours) {
+              int height, std::vector<uint8_t>& colours, ColourCache& cache) {
   const VTermScreenCell cell = CellAt(s, row, col);
   uint8_t fg = DefaultForeground, bg = DefaultBackground;
   if (s.vt) {
-    fg = ColourNumberOf(s, ScreenOf(s), cell.fg);
-    bg = ColourNumberOf(s, ScreenOf(s), cell.bg);
+    fg = CachedColourNumber(s, cell.fg, cache);
+    bg = CachedColourNumber(s, cell.bg, cache);
   }
   if (cell.attrs.reverse) std::swap(fg, bg);
   const uint8_t* glyph = BitmapGlyph(GlyphCode(cell.chars[0]));
@@ -333,9 +356,11 @@ void RenderTextScreen(const TextScreen& s, int width, int height, std::vector<ui
   int cursorRow = 0, cursorCol = 0;
   bool cursorVisible = false;
   TextScreenCursor(s, cursorRow, cursorCol, cursorVisible);
+  ColourCache cache;
   for (int row = 0; row < TextRows; ++row)
     for (int col = 0; col < TextColumns; ++col)
-      DrawCell(s, at, row, col, cursorVisible && row == cursorRow && col == cursorCol, width, height, colours);
+      DrawCell(s, at, row, col, cursorVisible && row == cursorRow && col == cursorCol, width, height, colours,
+               cache);
 }
 
 }  // namespace plotix
