@@ -30,15 +30,12 @@ int Fill(const std::string& out) {
     std::cerr << "plotix_benchdata: " << p.texts.MessageText << "\n";
     return 1;
   }
-  std::cout << c.dots << " dots, " << c.lines << " lines, " << c.arcs << " arcs, " << c.notes
-            << " notes\n";
+  std::cout << c.dots << " dots, " << c.lines << " lines, " << c.arcs << " arcs, " << c.notes << " notes\n";
   return 0;
 }
 
 // The centre of a calculator pixel's block on the Canvas.
-std::string Centre(CalcPoint c) {
-  return std::to_string(2 * c.x + 1) + "," + std::to_string(2 * c.y + 1);
-}
+std::string Centre(CalcPoint c) { return std::to_string(2 * c.x + 1) + "," + std::to_string(2 * c.y + 1); }
 
 std::string Quoted(const std::string& text) {
   std::string s = "'";
@@ -68,8 +65,8 @@ int Mvg(const std::string& drawing, const std::string& out) {
   mvg << "stroke none\nfill white\nfont Helvetica\n";
   for (NoteNode* n = s.NoteList; n->Next; n = n->Next) {
     int height = n->Data.Size == 1 ? 8 : n->Data.Size == 2 ? 14 : 18;
-    mvg << "font-size " << height << "\ntext " << 2 * n->Data.Pos.x << "," << 2 * n->Data.Pos.y - 2 + height
-        << " " << Quoted(n->Data.Text) << "\n";
+    mvg << "font-size " << height << "\ntext " << 2 * n->Data.Pos.x << "," << 2 * n->Data.Pos.y - 2 + height << " "
+        << Quoted(n->Data.Text) << "\n";
   }
   mvg << "fill none\nstroke white\nstroke-width 2\n";
   for (LineNode* n = s.LineList; n->Next; n = n->Next)

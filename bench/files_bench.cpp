@@ -128,9 +128,9 @@ void FloorParse(std::string_view text, FloorDrawing& d) {
       d.arcs.push_back(a);
     } else if (last == 'P') {
       const char* open = static_cast<const char*>(std::memchr(q, '"', static_cast<std::size_t>(eol - q)));
-      const char* close = static_cast<const char*>(std::memchr(open + 1, '"', static_cast<std::size_t>(eol - open - 1)));
-      d.notes.push_back({v[0], v[1], static_cast<int16_t>(close[2] - '0'),
-                         std::string(open + 1, close)});
+      const char* close =
+          static_cast<const char*>(std::memchr(open + 1, '"', static_cast<std::size_t>(eol - open - 1)));
+      d.notes.push_back({v[0], v[1], static_cast<int16_t>(close[2] - '0'), std::string(open + 1, close)});
     }
     p = eol + 2;
   }

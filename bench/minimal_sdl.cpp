@@ -55,8 +55,10 @@ void DrawAll(Minimal& m) {
   if (!s) return;
   SDL_FillRect(s, nullptr, 0);
   const int k = m.scale;
-  const SDL_Rect edges[4] = {{0, 0, FrameW * k, k}, {0, (FrameH - 1) * k, FrameW * k, k},
-                             {0, 0, k, FrameH * k}, {(FrameW - 1) * k, 0, k, FrameH * k}};
+  const SDL_Rect edges[4] = {{0, 0, FrameW * k, k},
+                             {0, (FrameH - 1) * k, FrameW * k, k},
+                             {0, 0, k, FrameH * k},
+                             {(FrameW - 1) * k, 0, k, FrameH * k}};
   SDL_FillRects(s, edges, 4, 0xFFFFFF);
   ToggleCursor(m, s);
   SDL_UpdateWindowSurface(m.window);

@@ -38,8 +38,8 @@ double NowMs() {
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
 struct Cost {
-  double cpuMs = 0;     // on-CPU time of all threads
-  long switches = 0;    // context switches of all threads (wakeups)
+  double cpuMs = 0;   // on-CPU time of all threads
+  long switches = 0;  // context switches of all threads (wakeups)
 };
 
 // Summed over the process's threads: schedstat's run time and the context
@@ -82,8 +82,8 @@ Window FindWindow(Display* dpy, Window w, const char* title) {
   if (XGetWMName(dpy, w, &prop) && prop.value) {
     const char* name = reinterpret_cast<const char*>(prop.value);
     const std::size_t len = std::strlen(title);
-    const bool match = prop.nitems >= len && std::strncmp(name, title, len) == 0 &&
-                       (prop.nitems == len || name[len] == ' ');
+    const bool match =
+        prop.nitems >= len && std::strncmp(name, title, len) == 0 && (prop.nitems == len || name[len] == ' ');
     XFree(prop.value);
     if (match) return w;
   }
@@ -144,7 +144,8 @@ struct FrameCounter {
 };
 
 void Quiet(Bench& b, double ms) {
-  while (WaitDamage(b, ms)) {}
+  while (WaitDamage(b, ms)) {
+  }
 }
 
 bool HasInk(Bench& b) {
@@ -352,13 +353,13 @@ int main(int argc, char** argv) {
       "size=%dx%d\n",
       tWindow, tFrame, pct(i0, i1, idleS), static_cast<double>(i1.switches - i0.switches) / idleS, pct(k0, k1, keyS),
       keyFrames.frames / keyS, perFrame(k0, k1, keyFrames.frames), pct(m0, m1, moveS), moveFrames.frames / moveS,
-      perFrame(m0, m1, moveFrames.frames), perFrame(m0, m1, MotionEvents), Percentile(latency, 0.5), Percentile(latency, 0.9), latency.size(), rss,
-      hwm, threads, b.width, b.height);
+      perFrame(m0, m1, moveFrames.frames), perFrame(m0, m1, MotionEvents), Percentile(latency, 0.5),
+      Percentile(latency, 0.9), latency.size(), rss, hwm, threads, b.width, b.height);
   if (text)
-    std::printf("text_idle_wakeups_per_s=%.2f text_idle_pct=%.3f text_latency_median_ms=%.2f "
-                "text_latency_p90_ms=%.2f text_latency_n=%zu\n",
-                textIdleWakeups, textIdlePct, Percentile(textLatency, 0.5), Percentile(textLatency, 0.9),
-                textLatency.size());
+    std::printf(
+        "text_idle_wakeups_per_s=%.2f text_idle_pct=%.3f text_latency_median_ms=%.2f "
+        "text_latency_p90_ms=%.2f text_latency_n=%zu\n",
+        textIdleWakeups, textIdlePct, Percentile(textLatency, 0.5), Percentile(textLatency, 0.9), textLatency.size());
   XCloseDisplay(b.dpy);
   return 0;
 }

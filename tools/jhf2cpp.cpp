@@ -65,10 +65,8 @@ bool ParseGlyphs(const std::string& text, std::vector<Glyph>& glyphs, std::strin
     g.left = data[0] - 'R';
     g.right = data[1] - 'R';
     for (std::size_t i = 2; i + 1 < data.size(); i += 2) {
-      if (data[i] == ' ' && data[i + 1] == 'R')
-        g.vertices.emplace_back(PenUp, PenUp);
-      else
-        g.vertices.emplace_back(data[i] - 'R', data[i + 1] - 'R');
+      if (data[i] == ' ' && data[i + 1] == 'R') g.vertices.emplace_back(PenUp, PenUp);
+      else g.vertices.emplace_back(data[i] - 'R', data[i + 1] - 'R');
     }
     glyphs.push_back(std::move(g));
   }
@@ -87,8 +85,7 @@ std::string Emit(const std::vector<Glyph>& glyphs) {
   std::size_t first = 0;
   std::ostringstream table;
   for (const Glyph& g : glyphs) {
-    table << "    {" << g.left << ", " << g.right << ", " << first << ", " << g.vertices.size()
-          << "},\n";
+    table << "    {" << g.left << ", " << g.right << ", " << first << ", " << g.vertices.size() << "},\n";
     if (!g.vertices.empty()) {
       out << "   ";
       for (auto [x, y] : g.vertices) out << " {" << x << ", " << y << "},";
@@ -127,8 +124,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (glyphs.size() < 95) {
-    std::cerr << "jhf2cpp: " << argv[1] << ": " << glyphs.size()
-              << " glyphs, expected at least 95 (ASCII 32 to 126)\n";
+    std::cerr << "jhf2cpp: " << argv[1] << ": " << glyphs.size() << " glyphs, expected at least 95 (ASCII 32 to 126)\n";
     return 1;
   }
   std::ofstream out(argv[2], std::ios::binary);

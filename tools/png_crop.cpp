@@ -38,8 +38,7 @@ int main(int argc, char** argv) {
   png_image in;
   std::vector<png_byte> pixels;
   if (!ReadRgb(argv[1], in, pixels)) return Fail(std::string("cannot read ") + argv[1]);
-  if (w == 0 || h == 0 || x + w > in.width || y + h > in.height)
-    return Fail("the rectangle is not inside the image");
+  if (w == 0 || h == 0 || x + w > in.width || y + h > in.height) return Fail("the rectangle is not inside the image");
 
   std::vector<png_byte> cut(static_cast<std::size_t>(w) * h * Channels);
   for (unsigned row = 0; row < h; ++row) {

@@ -2,7 +2,7 @@
 # Builds PLOTIX twice (plain with warnings as errors, and with
 # AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test in
 # both builds, the plain build's unit tests also as one process in a random
-# order, twice; clang-tidy and shellcheck check the sources; between
+# order, twice; clang-tidy, shellcheck and clang-format check the sources; between
 # them, the Debian package is built and run unpacked (tools/package.sh) and
 # every libFuzzer target has a brief fuzzing run (needs clang). The browser
 # edition is built after the plain build (tools/build-web.sh), so that the
@@ -19,6 +19,7 @@ JOBS=$JOBS sh tools/build-web.sh
 for _ in 1 2; do build/plotix_tests --gtest_shuffle --gtest_brief=1; done
 JOBS=$JOBS sh tools/tidy.sh build
 sh tools/shellcheck.sh
+sh tools/format.sh --check
 (cd build-web/wasm && ctest --output-on-failure -j "$JOBS")
 sh tools/package.sh build
 if command -v clang++ >/dev/null 2>&1; then

@@ -26,9 +26,7 @@ struct Straight {
   bool stuck = false;  // the addition leaves the value unchanged, for ever
 };
 
-double ValueAfter(const Straight& run, long j) {
-  return static_cast<double>(run.units + j * run.step) * run.unit;
-}
+double ValueAfter(const Straight& run, long j) { return static_cast<double>(run.units + j * run.step) * run.unit; }
 
 // Within one binade doubles are the multiples of one unit. While v + s and
 // its neighbours stay inside v's binade, v + s rounds to v + d with d the
@@ -54,8 +52,8 @@ Straight StraightFrom(double v, double s) {
   const double unit = binade * 0x1p-52;
   const double low = binade + unit, high = 2 * binade - unit;
   if ((r < 0) != (v < 0) || !(std::fabs(r) >= low && std::fabs(r) <= high)) return run;
-  const double d = r - v;    // exact: both are multiples of unit, close together
-  const double err = s - d;  // exact: |err| <= unit / 2 <= |d| / 2
+  const double d = r - v;           // exact: both are multiples of unit, close together
+  const double err = s - d;         // exact: |err| <= unit / 2 <= |d| / 2
   const double perUnit = 1 / unit;  // a power of two: these products are exact
   run.units = static_cast<int64_t>(v * perUnit);
   run.step = static_cast<int64_t>(d * perUnit);
@@ -206,9 +204,7 @@ static long RoundSmall(double v) {
 }
 
 // Whether v, rounded to r, lies near a half-integer (where rounding changes).
-static bool NearHalf(double v, long r) {
-  return 0.5 - std::fabs(v - static_cast<double>(r)) < SureOfRounding;
-}
+static bool NearHalf(double v, long r) { return 0.5 - std::fabs(v - static_cast<double>(r)) < SureOfRounding; }
 
 void ArcPoint(ArcTrig& g, double t, CalcPoint centre, int16_t radius, long& x, long& y) {
   // |c|, |s| <= 1 give |q| <= 32768.

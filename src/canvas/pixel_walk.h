@@ -163,8 +163,7 @@ void ArcPoint(ArcTrig& g, double t, CalcPoint centre, int16_t radius, long& x, l
 // is away from the window, the steps that cannot reach it are passed over
 // (their sums taken a binade at a time) without their sine and cosine.
 template <class Plot>
-void ForEachArcPixel(CalcPoint centre, int16_t radius, double startAngle, double endAngle,
-                     Plot&& plot) {
+void ForEachArcPixel(CalcPoint centre, int16_t radius, double startAngle, double endAngle, Plot&& plot) {
   const double step = ArcStep(radius);
   const double lastTurn = ArcLastTurn(startAngle);
   ArcTrig trig;

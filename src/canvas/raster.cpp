@@ -134,8 +134,7 @@ static void DrawStrokedNote(Program& p, const NoteData& note) {
       SetTextStyle(g, SmallFont, 0, 7);
       SetUserCharSize(g, 13, 6, 9, 4);
       break;
-    default:
-      break;  // the default font as it stands
+    default: break;  // the default font as it stands
   }
   ScreenPoint o = p.layout.CanvasOrigin;
   // One screen column and row more than RedrawAll clears (docs/FIDELITY.md,

@@ -6,7 +6,7 @@
 namespace plotix {
 
 IgnoreInterrupts::IgnoreInterrupts() {
-  struct sigaction ign{};
+  struct sigaction ign {};
   ign.sa_handler = SIG_IGN;
   sigemptyset(&ign.sa_mask);
   sigaction(SIGINT, &ign, &oldInt);

@@ -13,7 +13,8 @@ struct IgnoreInterrupts {
   ~IgnoreInterrupts();
   IgnoreInterrupts(const IgnoreInterrupts&) = delete;
   IgnoreInterrupts& operator=(const IgnoreInterrupts&) = delete;
-  struct sigaction oldInt{}, oldQuit{};  // the handling before
+  struct sigaction oldInt {
+  }, oldQuit{};  // the handling before
 };
 
 // The text console (stderr).

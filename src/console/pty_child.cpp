@@ -55,8 +55,7 @@ bool OpenTerminal(int rows, int cols, int& master, std::string& slavePath) {
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(cols);
   if (grantpt(master) != 0 || unlockpt(master) != 0 || ptsname_r(master, name, sizeof name) != 0 ||
-      ioctl(master, TIOCSWINSZ, &size) != 0 ||
-      fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK) != 0) {
+      ioctl(master, TIOCSWINSZ, &size) != 0 || fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK) != 0) {
     const int err = errno;
     close(master);
     master = -1;
@@ -67,8 +66,7 @@ bool OpenTerminal(int rows, int cols, int& master, std::string& slavePath) {
   return true;
 }
 
-int Spawn(PtyChild& c, const std::string& path, const std::vector<std::string>& args,
-          const std::string& slavePath) {
+int Spawn(PtyChild& c, const std::string& path, const std::vector<std::string>& args, const std::string& slavePath) {
   std::vector<std::string> argStrings{path};
   argStrings.insert(argStrings.end(), args.begin(), args.end());
   std::vector<std::string> envStrings = ChildEnvironment();
@@ -167,8 +165,7 @@ void EndChildSession(PtyChild& c, std::initializer_list<int> first) {
 
 PtyChild::~PtyChild() { PtyChildHangUp(*this); }
 
-int PtyChildStart(PtyChild& c, const std::string& path, const std::vector<std::string>& args, int rows,
-                  int cols) {
+int PtyChildStart(PtyChild& c, const std::string& path, const std::vector<std::string>& args, int rows, int cols) {
   PtyChildHangUp(c);
   c.status = 0;
   c.terminalClosed = false;

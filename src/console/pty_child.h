@@ -8,12 +8,12 @@
 namespace plotix {
 
 struct PtyChild {
-  int master = -1;      // the terminal's master side; -1 when none is open
-  int pid = -1;         // the child; -1 when none was started
-  bool running = false; // started and not yet ended
+  int master = -1;              // the terminal's master side; -1 when none is open
+  int pid = -1;                 // the child; -1 when none was started
+  bool running = false;         // started and not yet ended
   bool terminalClosed = false;  // no process has the slave side open any more
-  int status = 0;       // after the end: the exit code, or 128 + the signal
-  int continued = 0;    // times the child stopped and was continued
+  int status = 0;               // after the end: the exit code, or 128 + the signal
+  int continued = 0;            // times the child stopped and was continued
   PtyChild() = default;
   ~PtyChild();
   PtyChild(const PtyChild&) = delete;
@@ -26,8 +26,7 @@ struct PtyChild {
 // its default handling, none is blocked, no other descriptor is inherited; it
 // runs in the current directory with TERM naming the emulated terminal.
 // Returns 0, or the system's error number for the failed start.
-int PtyChildStart(PtyChild& c, const std::string& path, const std::vector<std::string>& args, int rows,
-                  int cols);
+int PtyChildStart(PtyChild& c, const std::string& path, const std::vector<std::string>& args, int rows, int cols);
 // Append what the child wrote to `out`, waiting up to waitMs for the first
 // bytes when none are ready; notices the child's end (all of its output read
 // first); a child that stopped is continued (`continued` counts it). At most

@@ -56,8 +56,7 @@ std::vector<int> SessionProcesses(const std::vector<int>& sids) {
   return found;
 }
 
-void EndSessions(const std::vector<int>& sids, std::initializer_list<int> first,
-                 const std::function<void()>& collect) {
+void EndSessions(const std::vector<int>& sids, std::initializer_list<int> first, const std::function<void()>& collect) {
   std::vector<int> left = SessionProcesses(sids);
   for (int sig : first) SignalAll(left, sig);
   SignalAll(left, SIGCONT);

@@ -13,7 +13,7 @@ using State = TerminalGuard::State;
 
 constexpr char Esc = 0x1B;
 constexpr unsigned char Can = 0x18, Sub = 0x1A, Bel = 0x07;
-constexpr int32_t StoredNumberCap = 99999;  // bigger numbers are kept as this (no overflow)
+constexpr int32_t StoredNumberCap = 99999;           // bigger numbers are kept as this (no overflow)
 constexpr const char* Replacement = "\xEF\xBF\xBD";  // U+FFFD
 
 // The DEC private modes handed on: cursor keys, reverse screen, origin,
@@ -25,19 +25,42 @@ constexpr int AnsiModes[] = {4, 20};
 // The colour and attribute numbers handed on alone (the colour forms 38 and
 // 48 are rebuilt; 58, the underline colour, is read and dropped).
 bool PlainSgr(int v) {
-  return (v >= 0 && v <= 5) || v == 7 || v == 8 || v == 9 || (v >= 21 && v <= 25) || v == 27 || v == 28 ||
-         v == 29 || (v >= 30 && v <= 37) || v == 39 || (v >= 40 && v <= 47) || v == 49 || (v >= 90 && v <= 97) ||
+  return (v >= 0 && v <= 5) || v == 7 || v == 8 || v == 9 || (v >= 21 && v <= 25) || v == 27 || v == 28 || v == 29 ||
+         (v >= 30 && v <= 37) || v == 39 || (v >= 40 && v <= 47) || v == 49 || (v >= 90 && v <= 97) ||
          (v >= 100 && v <= 107);
 }
 
 // The sequences of counts and positions with the number of parts each takes.
 int MaxPartsOf(char final) {
   switch (final) {
-    case 'H': case 'f': case 'r': return 2;
-    case '@': case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'G': case 'I': case 'J':
-    case 'K': case 'L': case 'M': case 'P': case 'S': case 'T': case 'X': case 'Z': case '`': case 'a':
-    case 'd': case 'e': case 'g': return 1;
-    case 's': case 'u': return 0;  // save and restore the cursor
+    case 'H':
+    case 'f':
+    case 'r': return 2;
+    case '@':
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'D':
+    case 'E':
+    case 'F':
+    case 'G':
+    case 'I':
+    case 'J':
+    case 'K':
+    case 'L':
+    case 'M':
+    case 'P':
+    case 'S':
+    case 'T':
+    case 'X':
+    case 'Z':
+    case '`':
+    case 'a':
+    case 'd':
+    case 'e':
+    case 'g': return 1;
+    case 's':
+    case 'u': return 0;  // save and restore the cursor
     default: return -1;
   }
 }
@@ -279,8 +302,7 @@ bool Step(TerminalGuard& g, unsigned char c, std::string& out) {
       g.state = State::Ground;
       if (g.codePoint < g.utf8Min || g.codePoint > 0x10FFFF || (g.codePoint >= 0xD800 && g.codePoint <= 0xDFFF))
         EmitWide(g, 0, out);
-      else if (g.codePoint >= 0xA0)
-        EmitWide(g, g.codePoint, out);  // the C1 controls U+0080 to U+009F are dropped
+      else if (g.codePoint >= 0xA0) EmitWide(g, g.codePoint, out);  // the C1 controls U+0080 to U+009F are dropped
       return true;
     case State::Escape:
     case State::EscapeIntermediate:

@@ -17,11 +17,11 @@
 
 namespace plotix {
 
-constexpr int MaxParameters = 8;   // in a control sequence handed on
-constexpr int MaxNumber = 255;     // counts and positions beyond the 80 x 25 grid mean the same
+constexpr int MaxParameters = 8;  // in a control sequence handed on
+constexpr int MaxNumber = 255;    // counts and positions beyond the 80 x 25 grid mean the same
 constexpr int MaxModeNumber = 9999;
-constexpr int MaxWideRun = 4096;   // characters beyond ASCII in a row
-constexpr int MaxSgrParts = 64;    // parts of one colour sequence that are read; the rest is dropped
+constexpr int MaxWideRun = 4096;  // characters beyond ASCII in a row
+constexpr int MaxSgrParts = 64;   // parts of one colour sequence that are read; the rest is dropped
 
 struct TerminalGuard {
   enum class State : uint8_t { Ground, Utf8, Escape, EscapeIntermediate, Csi, String, StringEscape };
@@ -36,7 +36,7 @@ struct TerminalGuard {
   char intermediate = 0;  // the first intermediate byte, 0 for none
   bool tooMany = false;   // more parts than are kept
   bool malformed = false;
-  int count = 0;          // parts read
+  int count = 0;  // parts read
   int32_t values[MaxSgrParts] = {};
   bool missing[MaxSgrParts] = {};  // the part was empty
   bool sub[MaxSgrParts] = {};      // the part followed a ':' (a sub-parameter)

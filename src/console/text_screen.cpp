@@ -31,14 +31,13 @@ uint32_t NextUtf8(const std::string& s, std::size_t& i) {
 
 // The PC colour of each of the terminal's sixteen (ANSI order: red before blue).
 constexpr uint8_t AnsiToPc[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-constexpr uint8_t DefaultForeground = 7;  // light grey
-constexpr uint8_t DefaultBackground = 0;  // black
+constexpr uint8_t DefaultForeground = 7;            // light grey
+constexpr uint8_t DefaultBackground = 0;            // black
 constexpr uint32_t ContinuationCell = 0xFFFFFFFFu;  // right half of a wide character
 
 VTermColor ColourOf(uint32_t rgb) {
   VTermColor c;
-  vterm_color_rgb(&c, static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
-                  static_cast<uint8_t>(rgb));
+  vterm_color_rgb(&c, static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb));
   return c;
 }
 
@@ -189,8 +188,8 @@ uint8_t CachedColourNumber(const TextScreen& s, VTermColor c, ColourCache& cache
   return n;
 }
 
-void DrawCell(const TextScreen& s, const TextPlacement& at, int row, int col, bool cursor, int width,
-              int height, std::vector<uint8_t>& colours, ColourCache& cache) {
+void DrawCell(const TextScreen& s, const TextPlacement& at, int row, int col, bool cursor, int width, int height,
+              std::vector<uint8_t>& colours, ColourCache& cache) {
   const VTermScreenCell cell = CellAt(s, row, col);
   uint8_t fg = DefaultForeground, bg = DefaultBackground;
   if (s.vt) {
@@ -359,8 +358,7 @@ void RenderTextScreen(const TextScreen& s, int width, int height, std::vector<ui
   ColourCache cache;
   for (int row = 0; row < TextRows; ++row)
     for (int col = 0; col < TextColumns; ++col)
-      DrawCell(s, at, row, col, cursorVisible && row == cursorRow && col == cursorCol, width, height, colours,
-               cache);
+      DrawCell(s, at, row, col, cursorVisible && row == cursorRow && col == cursorCol, width, height, colours, cache);
 }
 
 }  // namespace plotix

@@ -21,12 +21,12 @@ constexpr int TextRows = 25;
 
 struct TextScreen {
   std::unique_ptr<VTermCalls> calls;  // libvterm, loaded when the first screen is made
-  VTerm* vt = nullptr;  // null when the library could not be loaded
-  TerminalGuard guard;  // what reaches the terminal library
+  VTerm* vt = nullptr;                // null when the library could not be loaded
+  TerminalGuard guard;                // what reaches the terminal library
   PtyChild child;
-  uint64_t generation = 0;  // counts changes of the grid and the cursor
+  uint64_t generation = 0;    // counts changes of the grid and the cursor
   bool cursorVisible = true;  // the child may hide the cursor
-  int notedStops = 0;  // the child's stops that the last line has told of
+  int notedStops = 0;         // the child's stops that the last line has told of
   TextScreen();
   ~TextScreen();
   TextScreen(const TextScreen&) = delete;

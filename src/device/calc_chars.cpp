@@ -10,39 +10,39 @@ namespace plotix {
 namespace {
 
 constexpr CalcChar Own[] = {
-    {"\u2592", ""},      // 127 medium shade (raw in a transfer)
-    {"\u2220", "\\<)"},  // 128 angle
-    {"x\u0304", "\\x-"}, // 129 x bar
-    {"\u2207", "\\.V"},  // 130 nabla
-    {"\u221A", "\\v/"},  // 131 square root
-    {"\u222B", "\\.S"},  // 132 integral
-    {"\u03A3", "\\GS"},  // 133 sigma
-    {"\u25B6", "\\|>"},  // 134 right triangle
-    {"\u03C0", "\\pi"},  // 135 pi
-    {"\u2202", "\\.d"},  // 136 partial derivative
-    {"\u2264", "\\<="},  // 137 less or equal
-    {"\u2265", "\\>="},  // 138 greater or equal
-    {"\u2260", "\\=/"},  // 139 not equal
-    {"\u03B1", "\\Ga"},  // 140 alpha
-    {"\u2192", "\\->"},  // 141 right arrow
-    {"\u2190", "\\<-"},  // 142 left arrow
-    {"\u2193", "\\|v"},  // 143 down arrow
-    {"\u2191", "\\|^"},  // 144 up arrow
-    {"\u03B3", "\\Gg"},  // 145 gamma
-    {"\u03B4", "\\Gd"},  // 146 delta
-    {"\u03B5", "\\Ge"},  // 147 epsilon
-    {"\u03B7", "\\Gn"},  // 148 eta
-    {"\u03B8", "\\Gh"},  // 149 theta
-    {"\u03BB", "\\Gl"},  // 150 lambda
-    {"\u03C1", "\\Gr"},  // 151 rho
-    {"\u03C3", "\\Gs"},  // 152 sigma
-    {"\u03C4", "\\Gt"},  // 153 tau
-    {"\u03C9", "\\Gw"},  // 154 omega
-    {"\u0394", "\\GD"},  // 155 capital delta
-    {"\u03A0", "\\PI"},  // 156 capital pi
-    {"\u03A9", "\\GW"},  // 157 capital omega
-    {"\u25A0", "\\[]"},  // 158 black square
-    {"\u221E", "\\oo"},  // 159 infinity
+    {"\u2592", ""},       // 127 medium shade (raw in a transfer)
+    {"\u2220", "\\<)"},   // 128 angle
+    {"x\u0304", "\\x-"},  // 129 x bar
+    {"\u2207", "\\.V"},   // 130 nabla
+    {"\u221A", "\\v/"},   // 131 square root
+    {"\u222B", "\\.S"},   // 132 integral
+    {"\u03A3", "\\GS"},   // 133 sigma
+    {"\u25B6", "\\|>"},   // 134 right triangle
+    {"\u03C0", "\\pi"},   // 135 pi
+    {"\u2202", "\\.d"},   // 136 partial derivative
+    {"\u2264", "\\<="},   // 137 less or equal
+    {"\u2265", "\\>="},   // 138 greater or equal
+    {"\u2260", "\\=/"},   // 139 not equal
+    {"\u03B1", "\\Ga"},   // 140 alpha
+    {"\u2192", "\\->"},   // 141 right arrow
+    {"\u2190", "\\<-"},   // 142 left arrow
+    {"\u2193", "\\|v"},   // 143 down arrow
+    {"\u2191", "\\|^"},   // 144 up arrow
+    {"\u03B3", "\\Gg"},   // 145 gamma
+    {"\u03B4", "\\Gd"},   // 146 delta
+    {"\u03B5", "\\Ge"},   // 147 epsilon
+    {"\u03B7", "\\Gn"},   // 148 eta
+    {"\u03B8", "\\Gh"},   // 149 theta
+    {"\u03BB", "\\Gl"},   // 150 lambda
+    {"\u03C1", "\\Gr"},   // 151 rho
+    {"\u03C3", "\\Gs"},   // 152 sigma
+    {"\u03C4", "\\Gt"},   // 153 tau
+    {"\u03C9", "\\Gw"},   // 154 omega
+    {"\u0394", "\\GD"},   // 155 capital delta
+    {"\u03A0", "\\PI"},   // 156 capital pi
+    {"\u03A9", "\\GW"},   // 157 capital omega
+    {"\u25A0", "\\[]"},   // 158 black square
+    {"\u221E", "\\oo"},   // 159 infinity
 };
 static_assert(std::size(Own) == 33);
 

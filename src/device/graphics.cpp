@@ -104,7 +104,7 @@ bool LookUpAdapter(int driver, int mode, AdapterMode& out) {
 }
 
 void InitGraph(Graphics& g, int16_t& driver, int16_t& mode, const std::string& path) {
-  g.bgiPath = path;  // kept; the drivers and the font are built in
+  g.bgiPath = path;   // kept; the drivers and the font are built in
   if (driver == 0) {  // detection: the best adapter there is, VGA 640 x 480
     driver = 9;
     mode = 2;
@@ -193,7 +193,7 @@ void FloodFill(Graphics& g, int x, int y, int border) {
   auto visit = [&](int ax, int ay) {
     if (ax < clip.x1 || ax > clip.x2 || ay < clip.y1 || ay > clip.y2) return;
     uint8_t& s = seen.get()[static_cast<std::size_t>(ay - clip.y1) * static_cast<std::size_t>(w) +
-                      static_cast<std::size_t>(ax - clip.x1)];
+                            static_cast<std::size_t>(ax - clip.x1)];
     if (s || isBorder[GetPixel(g, ax, ay)]) return;
     s = 1;
     todo.emplace_back(ax, ay);
@@ -230,9 +230,7 @@ void CloseGraph(Graphics& /*g*/) {}
 
 FrameBox TakeDirtyBox(Graphics& g) { return std::exchange(g.dirty, FrameBox{}); }
 
-uint8_t OverlayColour(const Graphics& g) {
-  return g.highest == 255 ? 0x80 : static_cast<uint8_t>(g.highest + 1);
-}
+uint8_t OverlayColour(const Graphics& g) { return g.highest == 255 ? 0x80 : static_cast<uint8_t>(g.highest + 1); }
 
 uint32_t PaletteRGB(const Graphics& g, uint8_t colour) {
   if (g.highest > 1 && colour == OverlayColour(g)) return OverlayRgb;

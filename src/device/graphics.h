@@ -33,7 +33,7 @@ void ClearDevice(Graphics& g);
 void SetWriteMode(Graphics& g, int mode);
 void Line(Graphics& g, int x1, int y1, int x2, int y2);
 void Rectangle(Graphics& g, int x1, int y1, int x2, int y2);
-uint8_t GetPixel(const Graphics& g, int x, int y);      // absolute screen position; 0 outside
+uint8_t GetPixel(const Graphics& g, int x, int y);  // absolute screen position; 0 outside
 void SetFillStyle(Graphics& g, int pattern, int colour);
 // Fills the 4-connected area around the seed (viewport-relative) up to
 // pixels that show the border colour, within the clipping viewport.

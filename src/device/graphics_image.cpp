@@ -38,8 +38,7 @@ void PutClippedImage(Painter& p, long x, long y, const Image& img, Op op) {
 // absolute (ax, ay): row by row, everything in locals (the byte stores would
 // otherwise make the compiler reload every field after each pixel).
 template <Op op>
-void PutVisibleImage(uint8_t* row, long width, const Image& img, uint8_t highest, long ax, long ay,
-                     ChangedBox& box) {
+void PutVisibleImage(uint8_t* row, long width, const Image& img, uint8_t highest, long ax, long ay, ChangedBox& box) {
   const long w = img.width, h = img.height;
   const uint8_t* src = img.pixels.data();
   for (long r = 0; r < h; ++r, row += width) {
@@ -104,8 +103,7 @@ void PutImagesAt(Painter& p, const Image& img, const ScreenPoint* points, std::s
   ChangedBox box;
   for (std::size_t i = 0; i < n; ++i) {
     const long ax = points[i].x + ox, ay = points[i].y + oy;
-    if (!fits || static_cast<unsigned long>(ax - clip.x1) > spanX ||
-        static_cast<unsigned long>(ay - clip.y1) > spanY) {
+    if (!fits || static_cast<unsigned long>(ax - clip.x1) > spanX || static_cast<unsigned long>(ay - clip.y1) > spanY) {
       PutClippedImage(p, points[i].x, points[i].y, img, op);
       continue;
     }

@@ -16,7 +16,7 @@ constexpr int SmallFont = 2;
 
 struct TextStyle {
   int font = DefaultFont;
-  int direction = 0;      // kept; text is always drawn horizontally
+  int direction = 0;  // kept; text is always drawn horizontally
   int charSize = 1;
   bool userSize = false;  // SetUserCharSize replaces charSize for the stroked font
   int multX = 1, divX = 1, multY = 1, divY = 1;
@@ -68,22 +68,22 @@ struct FrameBox {
 };
 
 struct Graphics {
-  int driver = 0;             // driver number in use
-  int mode = 0;               // mode number in use
-  std::string driverName;     // CGA, EGAVGA, IBM8514, HERC, ATT, PC3270
-  std::string bgiPath;        // kept as given; the drivers are built in
-  int width = 0, height = 0;  // 0 until InitGraph succeeded
-  uint8_t highest = 0;        // highest colour number of the mode
-  std::vector<uint8_t> frame; // width * height colour numbers
-  uint64_t generation = 0;    // incremented by every change of the framebuffer
-  FrameBox dirty;             // where the framebuffer changed since TakeDirtyBox
+  int driver = 0;              // driver number in use
+  int mode = 0;                // mode number in use
+  std::string driverName;      // CGA, EGAVGA, IBM8514, HERC, ATT, PC3270
+  std::string bgiPath;         // kept as given; the drivers are built in
+  int width = 0, height = 0;   // 0 until InitGraph succeeded
+  uint8_t highest = 0;         // highest colour number of the mode
+  std::vector<uint8_t> frame;  // width * height colour numbers
+  uint64_t generation = 0;     // incremented by every change of the framebuffer
+  FrameBox dirty;              // where the framebuffer changed since TakeDirtyBox
   ViewPort view;
   int writeMode = CopyPut;
-  uint8_t colour = 0;         // drawing colour
-  int fillPattern = 1;        // 1 solid
+  uint8_t colour = 0;   // drawing colour
+  int fillPattern = 1;  // 1 solid
   uint8_t fillColour = 0;
   TextStyle text;
-  int result = grOk;          // last error, read and reset by GraphResult
+  int result = grOk;                    // last error, read and reset by GraphResult
   std::vector<ScaledFont> scaledFonts;  // the cell sizes text was drawn in
 };
 

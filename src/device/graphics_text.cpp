@@ -133,8 +133,7 @@ void ScaleGlyph(const StrokeGlyph& glyph, Cell cell, ScaledGlyph& out) {
       out.bottom > MostPixelReach)
     return;
   for (const ScaledStroke& st : out.strokes)
-    WalkLine(st.x1, st.y1, st.x2, st.y2,
-             [&](long x, long y) { out.pixels.push_back({Wrap16(x), Wrap16(y)}); });
+    WalkLine(st.x1, st.y1, st.x2, st.y2, [&](long x, long y) { out.pixels.push_back({Wrap16(x), Wrap16(y)}); });
   std::sort(out.pixels.begin(), out.pixels.end(),
             [](ScreenPoint a, ScreenPoint b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
   out.pixels.erase(std::unique(out.pixels.begin(), out.pixels.end()), out.pixels.end());
@@ -189,8 +188,7 @@ void PaintStrokedText(Painter& p, const Graphics& g, long x, long y, const std::
   // Glyphs reach a few units above the capital top and below the cell
   // (brackets, descenders), so the quick rejection allows for them.
   const long slack = cell.height;
-  if (!p.Touches(x - cell.width, y - slack, x + cell.width * static_cast<long>(text.size() + 1), y + 2 * slack))
-    return;
+  if (!p.Touches(x - cell.width, y - slack, x + cell.width * static_cast<long>(text.size() + 1), y + 2 * slack)) return;
   ScaledFont& font = ScaledFontFor(p.g, cell);
   for (std::size_t i = 0; i < text.size(); ++i) {
     const long cx = x + static_cast<long>(i) * cell.width;
@@ -235,10 +233,8 @@ void SetUserCharSize(Graphics& g, int multX, int divX, int multY, int divY) {
 
 void OutTextXY(Graphics& g, int x, int y, const std::string& text) {
   Painter p(g);
-  if (g.text.font == SmallFont)
-    PaintStrokedText(p, g, x, y, text);
-  else
-    PaintBitmapText(p, g, x, y, text);
+  if (g.text.font == SmallFont) PaintStrokedText(p, g, x, y, text);
+  else PaintBitmapText(p, g, x, y, text);
 }
 
 }  // namespace plotix

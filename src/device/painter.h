@@ -90,9 +90,7 @@ struct Painter {
     return x2 + ox >= clip.x1 && x1 + ox <= clip.x2 && y2 + oy >= clip.y1 && y1 + oy <= clip.y2;
   }
   // The pixel at a viewport position that Visible accepted.
-  uint8_t* At(long x, long y) const {
-    return g.frame.data() + (y + oy) * static_cast<long>(g.width) + (x + ox);
-  }
+  uint8_t* At(long x, long y) const { return g.frame.data() + (y + oy) * static_cast<long>(g.width) + (x + ox); }
   void Put(long x, long y, uint8_t value, Op op) {
     if (!Visible(x, y)) return;
     uint8_t& p = *At(x, y);

@@ -13,7 +13,7 @@ constexpr int KeyDelete = 127;
 constexpr int KeyExtended = 0;  // the scan code follows
 
 constexpr int ScanCtrlBreak = 0;  // Ctrl+Break: the BIOS buffers the empty key 0, 0
-constexpr int ScanF1 = 59;  // F1..F10 are 59..68
+constexpr int ScanF1 = 59;        // F1..F10 are 59..68
 constexpr int ScanF2 = 60;
 constexpr int ScanF3 = 61;
 constexpr int ScanF10 = 68;

@@ -159,7 +159,12 @@ void AddArc(Program& p) {
 
 bool NoteCharAllowed(int key) {
   switch (key) {
-    case KeyExtended: case '\n': case KeyEnter: case KeyCtrlZ: case '"': case '\\': return false;
+    case KeyExtended:
+    case '\n':
+    case KeyEnter:
+    case KeyCtrlZ:
+    case '"':
+    case '\\': return false;
     default: return key > 0 && key <= 255;
   }
 }

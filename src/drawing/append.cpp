@@ -26,17 +26,11 @@ Node* Append(Program& p, Node*& cur, Node* first, const Data& data) {
 
 }  // namespace
 
-DotNode* AppendDot(Program& p, const DotData& dot) {
-  return Append(p, p.store.CurDot, p.store.DotList, dot);
-}
+DotNode* AppendDot(Program& p, const DotData& dot) { return Append(p, p.store.CurDot, p.store.DotList, dot); }
 
-LineNode* AppendLine(Program& p, const LineData& line) {
-  return Append(p, p.store.CurLine, p.store.LineList, line);
-}
+LineNode* AppendLine(Program& p, const LineData& line) { return Append(p, p.store.CurLine, p.store.LineList, line); }
 
-ArcNode* AppendArc(Program& p, const ArcData& arc) {
-  return Append(p, p.store.CurArc, p.store.ArcList, arc);
-}
+ArcNode* AppendArc(Program& p, const ArcData& arc) { return Append(p, p.store.CurArc, p.store.ArcList, arc); }
 
 NoteNode* AppendNote(Program& p, const NoteData& note) {
   return Append(p, p.store.CurNote, p.store.NoteList, MakeNote(note.Pos, note.Size, note.Text));

@@ -98,19 +98,21 @@ void CopyObjects(Program& p, const AreaSelection& s) {
   Store& st = p.store;
   auto in = [&](CalcPoint c) { return InsideRect(c, s.A, s.B); };
   auto shift = [&](CalcPoint& c) { c = Add(c, s.Offset); };
-  CopyKind(p, st.LineList, st.LineCopyMark,
-           [&](const LineData& l) { return in(l.P1) || in(l.P2); },
-           [&](LineData& l) {
-             shift(l.P1);
-             shift(l.P2);
-             ClampLine(l);
-           });
-  CopyKind(p, st.DotList, st.DotCopyMark, [&](const DotData& d) { return in(d.Pos); },
-           [&](DotData& d) { shift(d.Pos); });
-  CopyKind(p, st.NoteList, st.NoteCopyMark, [&](const NoteData& n) { return in(n.Pos); },
-           [&](NoteData& n) { shift(n.Pos); });
-  CopyKind(p, st.ArcList, st.ArcCopyMark, [&](const ArcData& a) { return in(a.Centre); },
-           [&](ArcData& a) { shift(a.Centre); });
+  CopyKind(
+      p, st.LineList, st.LineCopyMark, [&](const LineData& l) { return in(l.P1) || in(l.P2); },
+      [&](LineData& l) {
+        shift(l.P1);
+        shift(l.P2);
+        ClampLine(l);
+      });
+  CopyKind(
+      p, st.DotList, st.DotCopyMark, [&](const DotData& d) { return in(d.Pos); }, [&](DotData& d) { shift(d.Pos); });
+  CopyKind(
+      p, st.NoteList, st.NoteCopyMark, [&](const NoteData& n) { return in(n.Pos); },
+      [&](NoteData& n) { shift(n.Pos); });
+  CopyKind(
+      p, st.ArcList, st.ArcCopyMark, [&](const ArcData& a) { return in(a.Centre); },
+      [&](ArcData& a) { shift(a.Centre); });
 }
 
 // Dots, notes and arcs move by one point; `pos` and `old` pick its fields.
@@ -142,9 +144,7 @@ void MoveLines(LineNode* first, const AreaSelection& s) {
 
 }  // namespace
 
-bool InsideRect(CalcPoint pt, CalcPoint a, CalcPoint b) {
-  return a.x < pt.x && pt.x < b.x && a.y < pt.y && pt.y < b.y;
-}
+bool InsideRect(CalcPoint pt, CalcPoint a, CalcPoint b) { return a.x < pt.x && pt.x < b.x && a.y < pt.y && pt.y < b.y; }
 
 void ClampLine(LineData& line) {
   // Column 131, one beyond the display, and row 63, below the cursor's
@@ -166,16 +166,12 @@ AreaSelection SelectArea(Program& p) {
   ShowCursorPos(p);
   CalcPoint offset;
   while (!s.Done) {
-    if (s.Second)
-      s.L = p.cursor.CursorPos;
-    else
-      s.B = p.cursor.CursorPos;
+    if (s.Second) s.L = p.cursor.CursorPos;
+    else s.B = p.cursor.CursorPos;
     offset = Sub(s.L, s.A);
     s.W = Add(s.B, offset);
-    if (s.Second)
-      RubberRect(p, s.L, s.W);
-    else
-      RubberRect(p, s.A, s.B);
+    if (s.Second) RubberRect(p, s.L, s.W);
+    else RubberRect(p, s.A, s.B);
     ReadSelectKey(p, s);
     if (p.flags.MousePresent) ReadSelectMouse(p, s);
   }
@@ -205,12 +201,15 @@ void MoveArea(Program& p) {
   SetMessage(p, "Moving area");
   p.LastCommand = ModeMoveArea;
   MoveLines(p.store.LineList, s);
-  MovePoints(p.store.DotList, s, [](DotNode& n) -> CalcPoint& { return n.Data.Pos; },
-             [](DotNode& n) -> CalcPoint& { return n.OldPos; });
-  MovePoints(p.store.NoteList, s, [](NoteNode& n) -> CalcPoint& { return n.Data.Pos; },
-             [](NoteNode& n) -> CalcPoint& { return n.OldPos; });
-  MovePoints(p.store.ArcList, s, [](ArcNode& n) -> CalcPoint& { return n.Data.Centre; },
-             [](ArcNode& n) -> CalcPoint& { return n.OldCentre; });
+  MovePoints(
+      p.store.DotList, s, [](DotNode& n) -> CalcPoint& { return n.Data.Pos; },
+      [](DotNode& n) -> CalcPoint& { return n.OldPos; });
+  MovePoints(
+      p.store.NoteList, s, [](NoteNode& n) -> CalcPoint& { return n.Data.Pos; },
+      [](NoteNode& n) -> CalcPoint& { return n.OldPos; });
+  MovePoints(
+      p.store.ArcList, s, [](ArcNode& n) -> CalcPoint& { return n.Data.Centre; },
+      [](ArcNode& n) -> CalcPoint& { return n.OldCentre; });
   RedrawAll(p);
   SetMessage(p, "Move Complete");
 }

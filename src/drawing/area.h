@@ -5,8 +5,8 @@
 namespace plotix {
 
 struct AreaSelection {
-  CalcPoint A, B;      // ordered corners of the source rectangle
-  CalcPoint Offset;    // destination minus source
+  CalcPoint A, B;    // ordered corners of the source rectangle
+  CalcPoint Offset;  // destination minus source
   bool Ok = false;
 };
 AreaSelection SelectArea(Program& p);

@@ -37,10 +37,8 @@ Node* FindNearestByPoint(Node* first, CalcPoint c, RefFn ref) {
 template <typename Node>
 void UnlinkNode(Program& p, Node*& first, Node* n) {
   n->Next->Prev = n->Prev;
-  if (n->Prev)
-    n->Prev->Next = n->Next;
-  else
-    first = n->Next;
+  if (n->Prev) n->Prev->Next = n->Next;
+  else first = n->Next;
   FreeNode(p, n);
 }
 
@@ -48,8 +46,8 @@ void UnlinkNode(Program& p, Node*& first, Node* n) {
 // reference point shown, its pixels inverted with the cursor hidden, and
 // its node released.
 template <typename Node, typename Data, typename RefFn, typename EraseFn>
-void DeleteNearestDrawn(Program& p, Node*& first, Node* (*find)(Node*, CalcPoint), int16_t mode,
-                        const char* notFound, Data& undo, RefFn ref, EraseFn erase) {
+void DeleteNearestDrawn(Program& p, Node*& first, Node* (*find)(Node*, CalcPoint), int16_t mode, const char* notFound,
+                        Data& undo, RefFn ref, EraseFn erase) {
   Node* n = find(first, p.cursor.CursorPos);
   if (!n) return SetMessage(p, notFound);
   p.LastCommand = mode;
@@ -103,21 +101,21 @@ LineNode* FindNearestLine(LineNode* first, CalcPoint c) {
 }
 
 void DeleteDot(Program& p) {
-  DeleteNearestDrawn(p, p.store.DotList, FindNearestDot, ModeDeleteDot, "Dot Not Found",
-                     p.UndoObject.Dot, [](const DotData& d) { return d.Pos; },
-                     [&](const DotData& d) { XorPixel(p, d.Pos); });
+  DeleteNearestDrawn(
+      p, p.store.DotList, FindNearestDot, ModeDeleteDot, "Dot Not Found", p.UndoObject.Dot,
+      [](const DotData& d) { return d.Pos; }, [&](const DotData& d) { XorPixel(p, d.Pos); });
 }
 
 void DeleteLine(Program& p) {
-  DeleteNearestDrawn(p, p.store.LineList, FindNearestLine, ModeDeleteLine, "Line Not Found",
-                     p.UndoObject.Line, [](const LineData& l) { return l.P1; },
-                     [&](const LineData& l) { DrawLine(p, l, true); });
+  DeleteNearestDrawn(
+      p, p.store.LineList, FindNearestLine, ModeDeleteLine, "Line Not Found", p.UndoObject.Line,
+      [](const LineData& l) { return l.P1; }, [&](const LineData& l) { DrawLine(p, l, true); });
 }
 
 void DeleteArc(Program& p) {
-  DeleteNearestDrawn(p, p.store.ArcList, FindNearestArc, ModeDeleteArc, "Arc Not Found",
-                     p.UndoObject.Arc, [](const ArcData& a) { return a.Centre; },
-                     [&](const ArcData& a) { DrawArc(p, a, true); });
+  DeleteNearestDrawn(
+      p, p.store.ArcList, FindNearestArc, ModeDeleteArc, "Arc Not Found", p.UndoObject.Arc,
+      [](const ArcData& a) { return a.Centre; }, [&](const ArcData& a) { DrawArc(p, a, true); });
 }
 
 void DeleteNote(Program& p) {

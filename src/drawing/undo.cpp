@@ -84,8 +84,7 @@ void SwapMoved(Node* first, SwapFn swap) {
 
 void RemoveLastDot(Program& p) {
   // The exclusive-or darkens a pixel another dot still holds (docs/FIDELITY.md, "two dots").
-  if (!RemoveLast(p, p.store.DotList, ModeDeleteDot, p.UndoObject.Dot,
-                  [&](const DotData& d) { XorPixel(p, d.Pos); }))
+  if (!RemoveLast(p, p.store.DotList, ModeDeleteDot, p.UndoObject.Dot, [&](const DotData& d) { XorPixel(p, d.Pos); }))
     return SetMessage(p, "No Dots to undo");
   SetMessage(p, "Dot Removed");
 }
@@ -98,8 +97,7 @@ void RemoveLastLine(Program& p) {
 }
 
 void RemoveLastArc(Program& p) {
-  if (!RemoveLast(p, p.store.ArcList, ModeDeleteArc, p.UndoObject.Arc,
-                  [&](const ArcData& a) { DrawArc(p, a, true); }))
+  if (!RemoveLast(p, p.store.ArcList, ModeDeleteArc, p.UndoObject.Arc, [&](const ArcData& a) { DrawArc(p, a, true); }))
     return SetMessage(p, "No Arcs to undo");
   SetMessage(p, "Arc Removed");
 }
@@ -112,20 +110,17 @@ void RemoveLastNote(Program& p) {
 }
 
 void RestoreDot(Program& p) {
-  if (Restore(p, p.store.DotList, ModeAddDot, p.UndoObject.Dot,
-              [&](const DotData& d) { SetPixel(p, d.Pos); }))
+  if (Restore(p, p.store.DotList, ModeAddDot, p.UndoObject.Dot, [&](const DotData& d) { SetPixel(p, d.Pos); }))
     SetMessage(p, "Dot Added");
 }
 
 void RestoreLine(Program& p) {
-  if (Restore(p, p.store.LineList, ModeAddLine, p.UndoObject.Line,
-              [&](const LineData& l) { DrawLine(p, l, false); }))
+  if (Restore(p, p.store.LineList, ModeAddLine, p.UndoObject.Line, [&](const LineData& l) { DrawLine(p, l, false); }))
     SetMessage(p, "Line Added");
 }
 
 void RestoreArc(Program& p) {
-  if (Restore(p, p.store.ArcList, ModeAddArc, p.UndoObject.Arc,
-              [&](const ArcData& a) { DrawArc(p, a, false); }))
+  if (Restore(p, p.store.ArcList, ModeAddArc, p.UndoObject.Arc, [&](const ArcData& a) { DrawArc(p, a, false); }))
     SetMessage(p, "Arc Added");
 }
 

@@ -41,11 +41,12 @@ void ShowTransferFailure(Program& p) {
 void SendOverHostSerial(Program& p, int& status) {
   HostWriteText(p.host, "Sending " + p.FileName + " to the calculator over the serial port");
   std::string contents;
-  const int readError = ReadFileHead(p.FileName, MaxSendBytes, [](const std::string&) { return false; }, contents);
+  const int readError = ReadFileHead(
+      p.FileName, MaxSendBytes, [](const std::string&) { return false; }, contents);
   const int openError = readError ? 0 : HostSerialOpen(p.host);
   if (readError || openError) {
     status = SendCannotStart;
-    HostWriteText(p.host, readError         ? "The file cannot be read"
+    HostWriteText(p.host, readError                ? "The file cannot be read"
                           : openError == ECANCELED ? "No serial port was chosen"
                                                    : "The serial port cannot be opened");
     return;
@@ -56,8 +57,8 @@ void SendOverHostSerial(Program& p, int& status) {
       [] { return 0; },
   };
   const auto slash = p.FileName.find_last_of('/');
-  const SendResult r = SendOverLine(line, slash == std::string::npos ? p.FileName : p.FileName.substr(slash + 1),
-                                    std::move(contents));
+  const SendResult r =
+      SendOverLine(line, slash == std::string::npos ? p.FileName : p.FileName.substr(slash + 1), std::move(contents));
   status = r.code;
   if (r.code != 0) HostWriteText(p.host, r.message);
 }
@@ -100,12 +101,11 @@ void To48Command(Program& p) {
       // The browser edition sends with its own Kermit sender (docs/FIDELITY.md).
       if (HostRunsPrograms(p.host))
         err = HostRunChild(p.host, p.settings.TransferPath, {TransferCommandTail(p.FileName)}, status);
-      else
-        SendOverHostSerial(p, status);
+      else SendOverHostSerial(p, status);
       // A transfer that exits non-zero or is killed failed (docs/FIDELITY.md).
       const bool failed = err == 0 && status != 0;
-      p.texts.MessageText = failed ? "Download Failed - " + std::to_string(status)
-                                   : StartResult(err, "Download Complete");
+      p.texts.MessageText =
+          failed ? "Download Failed - " + std::to_string(status) : StartResult(err, "Download Complete");
       if (failed) ShowTransferFailure(p);
       ReturnToGraphics(p);
     }

@@ -17,9 +17,7 @@ constexpr int GrobRowDigits = 34;  // 131 pixels padded to 136, four to a digit
 // The calculator's display, row by row; points off it are ignored.
 struct GrobBitmap {
   std::array<bool, GrobWidth * GrobHeight> lit{};
-  bool At(int x, int y) const {
-    return x >= 0 && x < GrobWidth && y >= 0 && y < GrobHeight && lit[y * GrobWidth + x];
-  }
+  bool At(int x, int y) const { return x >= 0 && x < GrobWidth && y >= 0 && y < GrobHeight && lit[y * GrobWidth + x]; }
   void Set(int x, int y, bool on) {
     if (x >= 0 && x < GrobWidth && y >= 0 && y < GrobHeight) lit[y * GrobWidth + x] = on;
   }

@@ -24,8 +24,7 @@ bool ReadImageBitmap(std::istream& in, const ImageOptions& options, GrobBitmap& 
   return true;
 }
 
-GrobBitmap ImagePixelsBitmap(const uint8_t* rgba, int width, int height, int orientation,
-                             const ImageOptions& options) {
+GrobBitmap ImagePixelsBitmap(const uint8_t* rgba, int width, int height, int orientation, const ImageOptions& options) {
   if (!rgba || width <= 0 || height <= 0) return {};
   ImageScaler scaler;
   ScalerBegin(scaler, options, {ImageKind::None, width, height, orientation, 0});
@@ -33,8 +32,7 @@ GrobBitmap ImagePixelsBitmap(const uint8_t* rgba, int width, int height, int ori
   return DitherLight(ScalerLight(scaler), options);
 }
 
-bool ReadImageFileBitmap(const std::string& path, const ImageOptions& options, GrobBitmap& out,
-                         std::string& error) {
+bool ReadImageFileBitmap(const std::string& path, const ImageOptions& options, GrobBitmap& out, std::string& error) {
   auto in = OpenForReading(path);
   if (!in) {
     error = "cannot read " + path;

@@ -20,10 +20,8 @@ bool ReadImageBitmap(std::istream& in, const ImageOptions& options, GrobBitmap& 
                      const ImageLimits& limits = {});
 // Pixels decoded elsewhere (8-bit RGBA, row by row; the page's own decoder)
 // as the display's pixels.
-GrobBitmap ImagePixelsBitmap(const uint8_t* rgba, int width, int height, int orientation,
-                             const ImageOptions& options);
+GrobBitmap ImagePixelsBitmap(const uint8_t* rgba, int width, int height, int orientation, const ImageOptions& options);
 // The same from a file; the reason reads "cannot read PATH: ...".
-bool ReadImageFileBitmap(const std::string& path, const ImageOptions& options, GrobBitmap& out,
-                         std::string& error);
+bool ReadImageFileBitmap(const std::string& path, const ImageOptions& options, GrobBitmap& out, std::string& error);
 
 }  // namespace plotix

@@ -135,8 +135,8 @@ DisplayLight ScalerLight(const ImageScaler& s) {
   for (int y = 0; y < GrobHeight; ++y)
     for (int x = 0; x < GrobWidth; ++x) {
       const std::size_t i = static_cast<std::size_t>(y) * GrobWidth + x;
-      const double cover = std::min(1.0, static_cast<double>(columns[static_cast<std::size_t>(x)]) *
-                                             rows[static_cast<std::size_t>(y)]);
+      const double cover =
+          std::min(1.0, static_cast<double>(columns[static_cast<std::size_t>(x)]) * rows[static_cast<std::size_t>(y)]);
       const double image = s.sum.empty() ? 0 : s.sum[i];
       const double light = (s.options.invert ? cover - image : image) + (1 - cover);
       d.light[i] = static_cast<float>(std::clamp(light, 0.0, 1.0));
@@ -155,15 +155,15 @@ GrobBitmap DitherLight(const DisplayLight& d, const ImageOptions& options) {
         for (int x = 0; x < GrobWidth; ++x) {
           if (margin(x, y)) continue;
           const double v = d.light[static_cast<std::size_t>(y) * GrobWidth + x];
-          const bool dark = options.dither == Dither::Threshold
-                                ? std::lround(255 * LinearToSrgb(v)) < options.threshold
-                                : v < (Bayer[static_cast<std::size_t>(y & 7)][static_cast<std::size_t>(x & 7)] + 0.5) / 64;
+          const bool dark =
+              options.dither == Dither::Threshold
+                  ? std::lround(255 * LinearToSrgb(v)) < options.threshold
+                  : v < (Bayer[static_cast<std::size_t>(y & 7)][static_cast<std::size_t>(x & 7)] + 0.5) / 64;
           b.Set(x, y, dark);
         }
       return b;
     case Dither::FloydSteinberg:
-    case Dither::Atkinson:
-      break;
+    case Dither::Atkinson: break;
   }
   struct Spread {
     int dx, dy;

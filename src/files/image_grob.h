@@ -45,10 +45,10 @@ struct ImageScaler {
   ImageOptions options;
   bool transposed = false;  // stored rows are display columns (orientations 5 to 8)
   int width = 0, height = 0;
-  Axis along, across;       // along a stored row, across the rows
+  Axis along, across;  // along a stored row, across the rows
   std::array<float, 256> linear{};
-  std::vector<double> sum;  // per display pixel, row by row
-  std::vector<double> line; // one stored row's shares, along it
+  std::vector<double> sum;   // per display pixel, row by row
+  std::vector<double> line;  // one stored row's shares, along it
 };
 
 // Set up for an image with this header (called by the decoder's `begin`).

@@ -69,8 +69,8 @@ bool ReadNoteObject(Program& p, std::string_view line, bool& refused, NoteDrops&
   std::size_t pos = 0;
   int16_t x = 0, y = 0, size = 0;
   std::string_view text;
-  if (!ReadHashNumber(line, pos, x) || !ReadHashNumber(line, pos, y) ||
-      !ReadQuotedText(line, pos, text) || !ReadNoteSize(line, pos, size))
+  if (!ReadHashNumber(line, pos, x) || !ReadHashNumber(line, pos, y) || !ReadQuotedText(line, pos, text) ||
+      !ReadNoteSize(line, pos, size))
     return false;
   std::string shown;
   ReadNoteText(text, shown, drops);
@@ -83,8 +83,8 @@ bool ReadArcObject(Program& p, std::string_view line, bool& refused) {
   std::size_t pos = 0;
   int16_t x = 0, y = 0, r = 0;
   double a = 0.0, b = 0.0;
-  if (!ReadHashNumber(line, pos, x) || !ReadHashNumber(line, pos, y) ||
-      !ReadHashNumber(line, pos, r) || !ReadRealToken(line, pos, a) || !ReadRealToken(line, pos, b))
+  if (!ReadHashNumber(line, pos, x) || !ReadHashNumber(line, pos, y) || !ReadHashNumber(line, pos, r) ||
+      !ReadRealToken(line, pos, a) || !ReadRealToken(line, pos, b))
     return false;
   p.store.CurArc->Data = {{x, y}, r, a, b};
   AppendRead(p, p.store.CurArc, refused);
@@ -144,10 +144,8 @@ void GetCommand(Program& p) {
   if (!in) {
     SetMessage(p, "File Not Found");
   } else {
-    if (!DrawingEmpty(p))
-      PromptInput(p, "Ok to clear memory? ", answer);
-    else
-      answer = "Y";
+    if (!DrawingEmpty(p)) PromptInput(p, "Ok to clear memory? ", answer);
+    else answer = "Y";
     if (!IsYes(answer)) {
       ClearMessage(p);
     } else {

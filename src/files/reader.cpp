@@ -278,8 +278,7 @@ bool ReadHashNumber(std::string_view line, std::size_t& pos, int16_t& value) {
   // The usual number, plain digits up to the blank, converted on the way.
   std::size_t blank = hash + 1;
   long v = 0;
-  while (blank < n && line[blank] >= '0' && line[blank] <= '9' && v <= 32767)
-    v = v * 10 + (line[blank++] - '0');
+  while (blank < n && line[blank] >= '0' && line[blank] <= '9' && v <= 32767) v = v * 10 + (line[blank++] - '0');
   if (blank < n && line[blank] == ' ' && blank > hash + 1 && v <= 32767) {
     value = static_cast<int16_t>(v);
     pos = blank;

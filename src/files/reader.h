@@ -33,9 +33,9 @@ struct LineReader {
   std::size_t next = 0;    // first byte of the block not yet taken
   std::size_t filled = 0;  // bytes in the block
   std::string kept;
-  bool atEnd = false;      // the stream has no more bytes
-  bool stopped = false;    // no more lines: the end or a Ctrl-Z was reached
-  bool skipLf = false;     // the last line ended with a CR at the block's end
+  bool atEnd = false;    // the stream has no more bytes
+  bool stopped = false;  // no more lines: the end or a Ctrl-Z was reached
+  bool skipLf = false;   // the last line ended with a CR at the block's end
   explicit LineReader(std::streambuf* b, std::size_t blockSize = ReadBlockSize);
 };
 // The next line, each quoted text cut to MaxQuotedKept characters and the

@@ -43,9 +43,7 @@ struct TextWriter {
     std::memcpy(At(), s.data(), s.size());
     used += s.size();
   }
-  void PutInt(int v) {
-    used = static_cast<std::size_t>(std::to_chars(At(), At() + MaxIntText, v).ptr - out.data());
-  }
+  void PutInt(int v) { used = static_cast<std::size_t>(std::to_chars(At(), At() + MaxIntText, v).ptr - out.data()); }
   // "{ #x #y }"
   void PutPair(CalcPoint c) {
     Put("{ #");
@@ -63,8 +61,8 @@ struct TextWriter {
     const std::size_t room = AngleBound(a);
     if (std::isfinite(a)) {
 #if defined(__cpp_lib_to_chars)
-      used = static_cast<std::size_t>(
-          std::to_chars(At(), At() + room, a, std::chars_format::fixed, 4).ptr - out.data());
+      used =
+          static_cast<std::size_t>(std::to_chars(At(), At() + room, a, std::chars_format::fixed, 4).ptr - out.data());
 #else
       // A standard library without to_chars for double: printf's fixed
       // notation is correctly rounded too (the same digits).

@@ -84,9 +84,7 @@ bool HostOpenDisplay(Host& h, Graphics& g) {
   return true;
 }
 
-void HostCloseDisplay(Host& h) {
-  h.window.reset();
-}
+void HostCloseDisplay(Host& h) { h.window.reset(); }
 
 void HostShowDisplay(Host& h, Graphics& g) {
   HostLeaveTextMode(h);

@@ -84,9 +84,7 @@ void RouteDeviceEvent(Host& h, const DeviceEvent& e) {
     case DeviceEvent::Key:
       if (!e.bytes.empty()) d.queuedKeys.push_back(e.bytes);
       break;
-    case DeviceEvent::Motion:
-      RoutePointer(h, e.x, e.y);
-      break;
+    case DeviceEvent::Motion: RoutePointer(h, e.x, e.y); break;
     case DeviceEvent::Leave:
       d.pointerIn = false;
       d.pixelRemX = d.pixelRemY = 0;
@@ -94,8 +92,7 @@ void RouteDeviceEvent(Host& h, const DeviceEvent& e) {
     case DeviceEvent::Press:
       if (e.button == 0 || e.button == 1) ++h.presses[e.button];
       break;
-    case DeviceEvent::Close:
-      break;
+    case DeviceEvent::Close: break;
   }
 }
 
@@ -117,9 +114,7 @@ bool DeviceEventsOf(const PlotixEvent& e, std::vector<DeviceEvent>& out) {
       d.bytes = PcKeyBytes(e.key, e.mods);
       if (!d.bytes.empty()) out.push_back(d);
       break;
-    case PlotixEventText:
-      TextToKeys(std::string(e.text, strnlen(e.text, sizeof e.text)), out);
-      break;
+    case PlotixEventText: TextToKeys(std::string(e.text, strnlen(e.text, sizeof e.text)), out); break;
     case PlotixEventMotion:
     case PlotixEventPress:
       d.kind = DeviceEvent::Motion;

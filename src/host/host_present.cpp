@@ -77,8 +77,8 @@ int64_t MonotonicMs() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-std::vector<FrameBox> ChangedBands(const std::vector<uint8_t>& frame, const std::vector<uint8_t>& shown,
-                                   int width, FrameBox box) {
+std::vector<FrameBox> ChangedBands(const std::vector<uint8_t>& frame, const std::vector<uint8_t>& shown, int width,
+                                   FrameBox box) {
   std::vector<FrameBox> bands;
   if (box.x2 < box.x1 || width <= 0) return bands;
   const std::size_t n = static_cast<std::size_t>(box.x2 - box.x1 + 1);

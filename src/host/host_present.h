@@ -27,7 +27,7 @@ void NoteMousePoll(Host& h, bool rightButton);
 
 // The rows of `frame` within `box` that differ from `shown`, as bands of
 // rows each with the columns that changed; nearby bands are joined.
-std::vector<FrameBox> ChangedBands(const std::vector<uint8_t>& frame, const std::vector<uint8_t>& shown,
-                                   int width, FrameBox box);
+std::vector<FrameBox> ChangedBands(const std::vector<uint8_t>& frame, const std::vector<uint8_t>& shown, int width,
+                                   FrameBox box);
 
 }  // namespace plotix

@@ -48,24 +48,24 @@ struct DeviceInput {
   // The program's cursor (the pixel it points at): as last drawn, and as
   // the host last accounted for it.
   bool cursorKnown = false;
-  int gridX = 0, gridY = 0;       // where it was first drawn: on the Canvas grid
+  int gridX = 0, gridY = 0;  // where it was first drawn: on the Canvas grid
   int cursorX = 0, cursorY = 0;
   int settledX = 0, settledY = 0;
-  bool drawn = false;             // the cursor was drawn since the last settle
-  bool motionOut = false;         // motion was read and not yet accounted for...
-  int expectX = 0, expectY = 0;   // ...which sends the cursor here, unclamped
-  bool drawnSinceRead = false;    // the cursor was drawn since that motion was read
+  bool drawn = false;            // the cursor was drawn since the last settle
+  bool motionOut = false;        // motion was read and not yet accounted for...
+  int expectX = 0, expectY = 0;  // ...which sends the cursor here, unclamped
+  bool drawnSinceRead = false;   // the cursor was drawn since that motion was read
 };
 
 struct Presentation {
-  std::vector<uint8_t> shown;         // the framebuffer as the window shows it
-  std::vector<FrameBox> pending;      // the parts that differ from it, not yet shown
-  int64_t lastPresentMs = -1000000;   // when the last present started
-  int64_t lastFigureMs = -1000000;    // when a figure last asked to be shown
-  bool figureWaiting = false;         // a changed figure waits for its frame
-  int64_t lastChangeMs = -1000000;    // when a look last found a change
-  int passMousePolls = 0;             // mouse polls since the last keyboard poll
-  bool passRightPolled = false;       // one of them read the right button
+  std::vector<uint8_t> shown;        // the framebuffer as the window shows it
+  std::vector<FrameBox> pending;     // the parts that differ from it, not yet shown
+  int64_t lastPresentMs = -1000000;  // when the last present started
+  int64_t lastFigureMs = -1000000;   // when a figure last asked to be shown
+  bool figureWaiting = false;        // a changed figure waits for its frame
+  int64_t lastChangeMs = -1000000;   // when a look last found a change
+  int passMousePolls = 0;            // mouse polls since the last keyboard poll
+  bool passRightPolled = false;      // one of them read the right button
 };
 
 // An image to trace over, shown under the drawing: at presentation (and in
@@ -80,29 +80,29 @@ struct TemplateLayer {
 };
 
 struct ReplaySource {
-  bool keyPollSinceTake = true;  // the keyboard was polled since the last event was taken
+  bool keyPollSinceTake = true;                 // the keyboard was polled since the last event was taken
   std::size_t dueMouseEvent = ~std::size_t{0};  // the mouse event a keyboard poll last found next
 };
 
 struct Host {
   HostOptions options;
-  std::unique_ptr<Window> window;   // null when headless or not yet opened
-  std::unique_ptr<Replay> replay;   // null when input comes from the devices
-  std::vector<int> pendingKeys;     // bytes of a key not yet read (scan codes)
-  int motionX = 0, motionY = 0;     // mouse motion not yet read, in mickeys
-  int presses[2] = {0, 0};          // left, right: presses not yet read
+  std::unique_ptr<Window> window;  // null when headless or not yet opened
+  std::unique_ptr<Replay> replay;  // null when input comes from the devices
+  std::vector<int> pendingKeys;    // bytes of a key not yet read (scan codes)
+  int motionX = 0, motionY = 0;    // mouse motion not yet read, in mickeys
+  int presses[2] = {0, 0};         // left, right: presses not yet read
   bool closeRequested = false;
-  std::string recordText;           // events taken, in script form (--record)
+  std::string recordText;  // events taken, in script form (--record)
   ReplaySource replaySource;
   DeviceInput devices;
   Presentation presentation;
   TemplateLayer templateLayer;
-  std::unique_ptr<TextScreen> text; // the text screen, while graphics mode is left
-  std::vector<int> childSessions;   // of the children started: ended with the editor
+  std::unique_ptr<TextScreen> text;  // the text screen, while graphics mode is left
+  std::vector<int> childSessions;    // of the children started: ended with the editor
   uint64_t presentedTextGeneration = ~0ull;
   int64_t lastTextPresentMs = 0;
-  std::ostream* trace = nullptr;    // --trace: receives the text screen's last contents
-  std::string title, shownTitle;    // the title wanted, and the one the window shows
+  std::ostream* trace = nullptr;  // --trace: receives the text screen's last contents
+  std::string title, shownTitle;  // the title wanted, and the one the window shows
   int64_t lastTitleMs = -1000000;
   Host();
   ~Host();

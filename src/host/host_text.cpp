@@ -79,7 +79,6 @@ bool TakeScriptBreak(Host& h) {
   return true;
 }
 
-
 // The script's events while the child runs. Keys reach the child a line at a
 // time: once it has been silent for a while, the keys up to the next Enter
 // (another key alone), so that a key meant for the editor after a short
@@ -256,7 +255,7 @@ void HostWaitForKey(Host& h, Graphics& g) {
   if (!h.replay) h.devices.queuedKeys.clear();  // typed before the screen could be read
   h.pendingKeys.clear();
   if (HostReadKey(h, g) == KeyExtended) h.pendingKeys.clear();  // the scan code of an extended key
-  h.presses[0] = h.presses[1] = 0;  // clicks on the text screen do not act on the graphics
+  h.presses[0] = h.presses[1] = 0;                              // clicks on the text screen do not act on the graphics
 }
 
 // Kept until the input call after the frame is presented (HostShowTitleWhenDue

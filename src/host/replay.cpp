@@ -239,13 +239,11 @@ bool ParseReplayFile(const std::string& path, Replay& out, std::string& error) {
 
 std::string FormatReplayEvent(const ReplayEvent& e) {
   switch (e.kind) {
-    case ReplayEvent::Move:
-      return "move " + std::to_string(e.dx) + " " + std::to_string(e.dy);
+    case ReplayEvent::Move: return "move " + std::to_string(e.dx) + " " + std::to_string(e.dy);
     case ReplayEvent::Click:
       return std::string("click ") + (e.button == 0 ? "left" : "right") +
              (e.count == 1 ? "" : " " + std::to_string(e.count));
-    case ReplayEvent::Key:
-      break;
+    case ReplayEvent::Key: break;
   }
   for (const auto& k : KeyNames())
     if (k.bytes == e.bytes) return std::string("key ") + k.name;

@@ -8,9 +8,9 @@ namespace plotix {
 
 struct ReplayEvent {
   enum Kind { Key, Move, Click } kind = Key;
-  std::vector<int> bytes;   // Key: the bytes the keyboard delivers (0, scan for extended)
-  int dx = 0, dy = 0;       // Move
-  int button = 0, count = 1; // Click: 0 left, 1 right
+  std::vector<int> bytes;     // Key: the bytes the keyboard delivers (0, scan for extended)
+  int dx = 0, dy = 0;         // Move
+  int button = 0, count = 1;  // Click: 0 left, 1 right
 };
 
 struct Replay {

@@ -28,14 +28,14 @@ inline void CopyFrameBoxes(std::vector<uint8_t>& to, const std::vector<uint8_t>&
 // The window module's window, and the frame its text screen is drawn in.
 struct Window {
   const PlotixWindowApi* api = nullptr;
-  void* window = nullptr;  // the module's own
-  Graphics text;           // the text screen as a frame of the window's size, 16 colours
+  void* window = nullptr;          // the module's own
+  Graphics text;                   // the text screen as a frame of the window's size, 16 colours
   std::vector<uint8_t> textShown;  // the text screen's frame the window shows (empty: none)
-  int paletteOf = -1;      // the highest colour the palette was made for
+  int paletteOf = -1;              // the highest colour the palette was made for
   uint32_t palette[256] = {};
   std::vector<PlotixBox> boxes;  // scratch for a present
   Window() = default;
-  ~Window();               // closes the module's window
+  ~Window();  // closes the module's window
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 };

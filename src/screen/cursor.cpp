@@ -14,9 +14,7 @@ ScreenPoint ToScreen(const Program& p, CalcPoint c) {
 }
 
 // Row 63 is shown but the cursor cannot act on it (docs/FIDELITY.md, "row 63").
-bool InCanvasPoint(CalcPoint c) {
-  return c.x >= 0 && c.x <= LastColumn && c.y >= 0 && c.y <= LastCursorRow;
-}
+bool InCanvasPoint(CalcPoint c) { return c.x >= 0 && c.x <= LastColumn && c.y >= 0 && c.y <= LastCursorRow; }
 
 bool InCanvas(const Program& p) { return InCanvasPoint(p.cursor.CursorPos); }
 
@@ -25,8 +23,7 @@ void UpdateCursorPos(Program& p) {
   c.CursorHotSpot = {Wrap16(c.CursorScreenPos.x + 1), Wrap16(c.CursorScreenPos.y + 1)};
   const ScreenPoint o = p.layout.CanvasOrigin;
   // C++ division truncates toward zero, as the grid mapping requires.
-  c.CursorPos = {Wrap16((c.CursorHotSpot.x - o.x) / CanvasScale),
-                 Wrap16((c.CursorHotSpot.y - o.y) / CanvasScale)};
+  c.CursorPos = {Wrap16((c.CursorHotSpot.x - o.x) / CanvasScale), Wrap16((c.CursorHotSpot.y - o.y) / CanvasScale)};
 }
 
 namespace {

@@ -7,8 +7,7 @@
 
 namespace plotix {
 
-void PromptInputFiltered(Program& p, const std::string& prompt, std::string& answer,
-                         bool (*accept)(int key)) {
+void PromptInputFiltered(Program& p, const std::string& prompt, std::string& answer, bool (*accept)(int key)) {
   // Cut before the last 32 characters are shown (docs/FIDELITY.md, "long prompt").
   const std::string shown = prompt.substr(0, MaxMessage);
   if (answer.size() > MaxMessage) answer.resize(MaxMessage);

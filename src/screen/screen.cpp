@@ -149,9 +149,7 @@ void ShowCursorPos(Program& p) {
   SetMessage(p, std::to_string(p.cursor.CursorPos.x) + ", " + std::to_string(p.cursor.CursorPos.y));
 }
 
-void SetWholeScreenViewPort(Program& p) {
-  SetViewPort(p.gfx, 0, 0, GetMaxX(p.gfx), GetMaxY(p.gfx), true);
-}
+void SetWholeScreenViewPort(Program& p) { SetViewPort(p.gfx, 0, 0, GetMaxX(p.gfx), GetMaxY(p.gfx), true); }
 
 void BlankBand(Program& p, int x1, int y1, int x2, int y2) {
   SetViewPort(p.gfx, x1, y1, x2, y2, true);

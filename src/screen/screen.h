@@ -30,8 +30,7 @@ void BlankBand(Program& p, int x1, int y1, int x2, int y2);
 void PromptInput(Program& p, const std::string& prompt, std::string& answer);
 // The same line input, but the characters for which `accept` is false are
 // not added (the note text takes no double quote and no control character).
-void PromptInputFiltered(Program& p, const std::string& prompt, std::string& answer,
-                         bool (*accept)(int key));
+void PromptInputFiltered(Program& p, const std::string& prompt, std::string& answer, bool (*accept)(int key));
 // The line input of the file names (Save, Get, To48): it takes no control
 // character (Escape, Tab, the Ctrl keys, Delete), which would only make a
 // name nobody can type in a shell (docs/FIDELITY.md).

@@ -56,15 +56,24 @@ void HandleKey(Program& p) {
     case 'A': SelectCommand(p, ModeDeleteArc); break;
     case 'n': SelectCommand(p, ModeAddNote); break;
     case 'N': SelectCommand(p, ModeDeleteNote); break;
-    case 'c': case 'C': SelectCommand(p, ModeCopyArea); break;
-    case 'm': case 'M': SelectCommand(p, ModeMoveArea); break;
-    case 'r': case 'R': RedrawCommand(p); break;
-    case 'e': case 'E': EraseCommand(p); break;
-    case 's': case 'S': SaveCommand(p); break;
-    case 'g': case 'G': GetCommand(p); break;
-    case 't': case 'T': To48Command(p); break;
-    case 'o': case 'O': ShellCommand(p); break;
-    case 'q': case 'Q': QuitCommand(p); break;
+    case 'c':
+    case 'C': SelectCommand(p, ModeCopyArea); break;
+    case 'm':
+    case 'M': SelectCommand(p, ModeMoveArea); break;
+    case 'r':
+    case 'R': RedrawCommand(p); break;
+    case 'e':
+    case 'E': EraseCommand(p); break;
+    case 's':
+    case 'S': SaveCommand(p); break;
+    case 'g':
+    case 'G': GetCommand(p); break;
+    case 't':
+    case 'T': To48Command(p); break;
+    case 'o':
+    case 'O': ShellCommand(p); break;
+    case 'q':
+    case 'Q': QuitCommand(p); break;
     default: ResetMode(p); break;
   }
 }

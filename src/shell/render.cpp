@@ -125,8 +125,8 @@ int RenderMain(int argc, char** argv) {
   // after leaves the picture without the cursor.
   RedrawAll(p);
   ToggleCursor(p);
-  auto rgb = FrameRgb(p.gfx, p.layout.CanvasOrigin.x, p.layout.CanvasOrigin.y, CanvasScreenWidth,
-                      CanvasScreenHeight, scale);
+  auto rgb =
+      FrameRgb(p.gfx, p.layout.CanvasOrigin.x, p.layout.CanvasOrigin.y, CanvasScreenWidth, CanvasScreenHeight, scale);
   if (!WritePngRgb(out, CanvasScreenWidth * scale, CanvasScreenHeight * scale, rgb))
     return Fail(ExitFailed, "cannot write " + out);
   return 0;

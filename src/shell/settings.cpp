@@ -74,8 +74,7 @@ bool ParseWholeNumber(const std::string& token, int16_t& out) {
     int d = HexDigit(token[i]);
     if (d < 0 || d >= base) return false;
     value = value * base + d;
-    if (value > (base == 16 ? int64_t{0xFFFFFFFF} : int64_t{0x7FFFFFFF} + (negative ? 1 : 0)))
-      return false;
+    if (value > (base == 16 ? int64_t{0xFFFFFFFF} : int64_t{0x7FFFFFFF} + (negative ? 1 : 0))) return false;
   }
   if (negative) value = -value;
   out = Wrap16(static_cast<long>(value & 0xFFFF));
@@ -101,12 +100,14 @@ bool HoldsFourLines(const std::string& text) {
 
 int16_t ModeForDriver(int16_t driver) {
   switch (driver) {
-    case 1: case 2: return 4;   // CGA, MCGA: 640 x 200
-    case 3: case 4: return 1;   // EGA, EGA 64K: 640 x 350
-    case 5: return 3;           // EGA monochrome
-    case 8: return 5;           // AT&T 640 x 400
-    case 9: return 1;           // VGA at 640 x 350
-    default: return 0;          // 6, 7, 10, and 0 (detect) or unknown
+    case 1:
+    case 2: return 4;  // CGA, MCGA: 640 x 200
+    case 3:
+    case 4: return 1;   // EGA, EGA 64K: 640 x 350
+    case 5: return 3;   // EGA monochrome
+    case 8: return 5;   // AT&T 640 x 400
+    case 9: return 1;   // VGA at 640 x 350
+    default: return 0;  // 6, 7, 10, and 0 (detect) or unknown
   }
 }
 

@@ -84,7 +84,7 @@ struct Store {
   LineNode* LineCopyMark = nullptr;
   ArcNode* ArcCopyMark = nullptr;
   NoteNode* NoteCopyMark = nullptr;
-  DotNode* UncopiedDots = nullptr;    // anchors, never freed
+  DotNode* UncopiedDots = nullptr;  // anchors, never freed
   LineNode* UncopiedLines = nullptr;
   ArcNode* UncopiedArcs = nullptr;
   NoteNode* UncopiedNotes = nullptr;
@@ -97,7 +97,7 @@ template <class Node>
 struct NodePool {
   static constexpr std::size_t ChunkNodes = 256;
   std::vector<std::unique_ptr<Node[]>> chunks;
-  std::vector<Node*> spare;  // given back, taken again last in first out
+  std::vector<Node*> spare;              // given back, taken again last in first out
   std::size_t usedInChunk = ChunkNodes;  // nodes of the last chunk handed out
   NodePool() = default;
   NodePool(const NodePool&) = delete;

@@ -48,9 +48,9 @@ enum class MenuAction : int16_t {
 
 struct MenuButton {
   Column column;
-  int16_t offset;       // from the column's origin down to the button's top
-  const char* label;    // first text line
-  const char* keys;     // second text line
+  int16_t offset;     // from the column's origin down to the button's top
+  const char* label;  // first text line
+  const char* keys;   // second text line
   MenuAction action;
   const char* command;  // the CommandLine text while it runs ("" for none)
 };

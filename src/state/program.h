@@ -43,8 +43,8 @@ struct Layout {
   ScreenPoint CanvasOrigin;
   ScreenPoint LeftMenuOrigin;
   ScreenPoint RightMenuOrigin;
-  ScreenPoint CommandLineOrigin;   // text origin; band to RightMenuOrigin.x - 1, y .. Y0 - 2
-  ScreenPoint MessageLineOrigin;   // text origin; band to RightMenuOrigin.x - 1, y .. Y0 + 160
+  ScreenPoint CommandLineOrigin;  // text origin; band to RightMenuOrigin.x - 1, y .. Y0 - 2
+  ScreenPoint MessageLineOrigin;  // text origin; band to RightMenuOrigin.x - 1, y .. Y0 + 160
 };
 
 struct Texts {

@@ -77,9 +77,7 @@ template struct NodePool<LineNode>;
 template struct NodePool<ArcNode>;
 template struct NodePool<NoteNode>;
 
-std::string CutText(const std::string& s, std::size_t max) {
-  return s.size() > max ? s.substr(0, max) : s;
-}
+std::string CutText(const std::string& s, std::size_t max) { return s.size() > max ? s.substr(0, max) : s; }
 
 NoteData MakeNote(CalcPoint pos, int16_t size, const std::string& text) {
   NoteData n;

@@ -33,10 +33,8 @@ ConfigEnvironment CurrentConfigEnvironment() {
 std::vector<std::string> ConfigCandidates(const std::string& fileName, const ConfigEnvironment& env) {
   std::vector<std::string> places{fileName};
   // The XDG rules ignore a relative XDG_CONFIG_HOME.
-  if (IsAbsolute(env.xdgConfigHome))
-    places.push_back((fs::path(env.xdgConfigHome) / "plotix" / fileName).string());
-  else if (IsAbsolute(env.home))
-    places.push_back((fs::path(env.home) / ".config" / "plotix" / fileName).string());
+  if (IsAbsolute(env.xdgConfigHome)) places.push_back((fs::path(env.xdgConfigHome) / "plotix" / fileName).string());
+  else if (IsAbsolute(env.home)) places.push_back((fs::path(env.home) / ".config" / "plotix" / fileName).string());
   if (IsAbsolute(env.exePath)) {
     fs::path share = fs::path(env.exePath).parent_path().parent_path() / "share" / "plotix" / fileName;
     places.push_back(share.lexically_normal().string());

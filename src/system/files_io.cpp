@@ -33,7 +33,7 @@ std::string DirectoryOf(const std::string& name) {
 // link); a link into nowhere gives the missing file it names.
 std::string ResolveLinks(std::string path) {
   for (int hop = 0; hop < MaxLinkHops; ++hop) {
-    struct stat st{};
+    struct stat st {};
     if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
     std::vector<char> buf(PATH_MAX + 1);
     const ssize_t n = readlink(path.c_str(), buf.data(), buf.size() - 1);
@@ -140,10 +140,9 @@ bool CopyAttributes(int from, int to) {
 // Owner and group first (a change of owner clears the set-id bits), then the
 // attributes, then the mode.
 bool KeepWhatTheUserHas(int from, int to, const struct stat& old) {
-  struct stat now{};
+  struct stat now {};
   if (fstat(to, &now) != 0) return false;
-  if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && fchown(to, old.st_uid, old.st_gid) != 0)
-    return false;
+  if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && fchown(to, old.st_uid, old.st_gid) != 0) return false;
   return CopyAttributes(from, to) && fchmod(to, old.st_mode & 07777) == 0;
 }
 
@@ -153,7 +152,7 @@ enum class Outcome { Saved, Failed, InPlace };
 // it cannot keep what the file is (its links, owner, group, attributes) or
 // the directory takes no new file, has no room for it or refuses the rename.
 Outcome ReplaceThroughTemp(const SaveFile& f, const struct stat& old) {
-  struct stat there{};
+  struct stat there {};
   if (old.st_nlink != 1) return Outcome::InPlace;
   if (lstat(f.target.c_str(), &there) != 0 || there.st_dev != old.st_dev || there.st_ino != old.st_ino)
     return Outcome::InPlace;  // the links moved meanwhile
@@ -186,7 +185,7 @@ Outcome ReplaceThroughTemp(const SaveFile& f, const struct stat& old) {
 // to it (never lengthened: no padding); errno is kept.
 void CutBack(int fd, off_t oldSize) {
   const int error = errno;
-  struct stat now{};
+  struct stat now {};
   if (fstat(fd, &now) == 0 && now.st_size > oldSize && ftruncate(fd, oldSize) != 0) {
     // the old length could not be given back; the save fails either way
   }
@@ -199,7 +198,7 @@ void CutBack(int fd, off_t oldSize) {
 // at all is not written. On any failure the file is cut back to its old
 // length: when nothing was overwritten yet it is the old file exactly.
 bool WriteInPlace(int fd, const std::string& bytes) {
-  struct stat old{};
+  struct stat old {};
   if (fstat(fd, &old) != 0) return false;
   const off_t size = static_cast<off_t>(bytes.size());
   if (size > 0) {
@@ -219,7 +218,7 @@ bool WriteInPlace(int fd, const std::string& bytes) {
 // the file is made here.
 bool OpenTarget(SaveFile& f) {
   f.target = ResolveLinks(f.name);
-  struct stat st{};
+  struct stat st {};
   if (stat(f.name.c_str(), &st) != 0) {
     if (errno != ENOENT) return false;
     // O_EXCL refuses a link, so a link into nowhere makes its target as open does.
@@ -242,7 +241,7 @@ bool OpenTarget(SaveFile& f) {
 bool WriteTarget(SaveFile& f) {
   if (f.device) return WriteAll(f.fd, f.bytes, true);
   if (f.created) return WriteAll(f.fd, f.bytes) && fsync(f.fd) == 0;
-  struct stat old{};
+  struct stat old {};
   if (fstat(f.fd, &old) != 0) return false;
   switch (ReplaceThroughTemp(f, old)) {
     case Outcome::Saved: return true;
@@ -301,7 +300,7 @@ bool SaveFileClose(SaveFile& f) {
 }
 
 std::unique_ptr<std::istream> OpenForReading(const std::string& name) {
-  struct stat st{};
+  struct stat st {};
   // Only a regular file is a drawing: a device would never end and a pipe
   // without a writer would block the open.
   if (name.empty() || stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
@@ -310,10 +309,9 @@ std::unique_ptr<std::istream> OpenForReading(const std::string& name) {
   return in;
 }
 
-int ReadFileHead(const std::string& path, std::size_t maxBytes, bool (*enough)(const std::string&),
-                 std::string& out) {
+int ReadFileHead(const std::string& path, std::size_t maxBytes, bool (*enough)(const std::string&), std::string& out) {
   out.clear();
-  struct stat st{};
+  struct stat st {};
   if (stat(path.c_str(), &st) != 0) return errno;
   // Not even opened: a device may never end, a FIFO blocks the open.
   if (S_ISDIR(st.st_mode)) return EISDIR;

@@ -20,13 +20,13 @@ namespace plotix {
 // - a device is written as it stands.
 // Termination signals are held from Open to Close and acted upon afterwards.
 struct SaveFile {
-  std::string name;       // as typed
-  std::string target;     // what the name's symbolic links lead to
-  int fd = -1;            // the target, open for writing, never truncated by the open
-  bool created = false;   // made by this save: removed if the save fails
-  bool device = false;    // not a regular file: written as it stands
-  bool held = false;      // termination signals are held
-  std::string bytes;      // what Close writes
+  std::string name;      // as typed
+  std::string target;    // what the name's symbolic links lead to
+  int fd = -1;           // the target, open for writing, never truncated by the open
+  bool created = false;  // made by this save: removed if the save fails
+  bool device = false;   // not a regular file: written as it stands
+  bool held = false;     // termination signals are held
+  std::string bytes;     // what Close writes
 
   SaveFile() = default;
   SaveFile(const SaveFile&) = delete;
@@ -53,7 +53,6 @@ std::unique_ptr<std::istream> OpenForReading(const std::string& name);
 // until `enough(out)` holds, the file ends or `maxBytes` are read. Returns 0,
 // or the error number: that of the failing call (2 missing, 13 access
 // denied), 21 for a directory, 22 for a device, FIFO or socket (not opened).
-int ReadFileHead(const std::string& path, std::size_t maxBytes, bool (*enough)(const std::string&),
-                 std::string& out);
+int ReadFileHead(const std::string& path, std::size_t maxBytes, bool (*enough)(const std::string&), std::string& out);
 
 }  // namespace plotix

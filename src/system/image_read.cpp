@@ -213,8 +213,7 @@ boolean ReadApp1(j_decompress_ptr c) {
   while (length > 0) {
     if (s.bytes_in_buffer == 0) SourceFill(c);
     const std::size_t n = std::min(s.bytes_in_buffer, static_cast<std::size_t>(length));
-    if (keeping && keep.size() < MaxExifBytes + 6)
-      keep.append(reinterpret_cast<const char*>(s.next_input_byte), n);
+    if (keeping && keep.size() < MaxExifBytes + 6) keep.append(reinterpret_cast<const char*>(s.next_input_byte), n);
     s.next_input_byte += n;
     s.bytes_in_buffer -= n;
     length -= static_cast<long>(n);
@@ -320,7 +319,8 @@ bool ReadImage(std::istream& in, const ImageSink& sink, std::string& error, cons
   }
   // libpng's word for a width or height of 0 is "Invalid IHDR data".
   if (kind == ImageKind::Png && read.size() == 24 && read.substr(12, 4) == "IHDR" &&
-      (read.substr(16, 4) == std::string_view("\0\0\0\0", 4) || read.substr(20, 4) == std::string_view("\0\0\0\0", 4))) {
+      (read.substr(16, 4) == std::string_view("\0\0\0\0", 4) ||
+       read.substr(20, 4) == std::string_view("\0\0\0\0", 4))) {
     error = "image of zero size";
     return false;
   }

@@ -18,8 +18,8 @@ namespace plotix {
 
 namespace {
 
-constexpr long GraceMs = 2000;      // for the program to take the signal itself
-constexpr long HeldRetryMs = 100;   // a grace that ends during a hold waits so long again
+constexpr long GraceMs = 2000;     // for the program to take the signal itself
+constexpr long HeldRetryMs = 100;  // a grace that ends during a hold waits so long again
 constexpr int TerminationSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 
 // Signal state: written by the handlers, so plain flags.

@@ -32,8 +32,8 @@ struct DomRecord {
   char code[32];
   char key[32];
 };
-static_assert(offsetof(DomRecord, x) == 16 && offsetof(DomRecord, code) == 48 &&
-              offsetof(DomRecord, key) == 80 && sizeof(DomRecord) == 112);
+static_assert(offsetof(DomRecord, x) == 16 && offsetof(DomRecord, code) == 48 && offsetof(DomRecord, key) == 80 &&
+              sizeof(DomRecord) == 112);
 
 // DomWake: something for the editor that is no event (an image to take).
 enum DomRecordKind { DomKeyDown = 1, DomPointerMove, DomPointerDown, DomPointerLeave, DomResize, DomWake };
@@ -107,8 +107,7 @@ void Translate(CanvasWindow& w, const DomRecord& r) {
       e.kind = PlotixEventResized;
       w.ready.push_back(e);
       return;
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -177,7 +176,14 @@ void WarpPointer(void*, int, int) {}
 void ToggleFullScreen(void*) { PageToggleFullScreen(); }
 
 constexpr PlotixWindowApi CanvasApi = {
-    PLOTIX_WINDOW_API_VERSION, Open, Close, Present, Poll, SetTitle, WarpPointer, ToggleFullScreen,
+    PLOTIX_WINDOW_API_VERSION,
+    Open,
+    Close,
+    Present,
+    Poll,
+    SetTitle,
+    WarpPointer,
+    ToggleFullScreen,
     nullptr,  // the page has no descriptors to wait on
 };
 

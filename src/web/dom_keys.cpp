@@ -18,16 +18,20 @@ struct Named {
 };
 
 constexpr Named NamedKeys[] = {
-    {"Enter", PlotixKeyEnter},       {"Backspace", PlotixKeyBackspace}, {"Tab", PlotixKeyTab},
-    {"Escape", PlotixKeyEscape},     {"Delete", PlotixKeyDelete},       {"Insert", PlotixKeyInsert},
-    {"Home", PlotixKeyHome},         {"End", PlotixKeyEnd},             {"PageUp", PlotixKeyPageUp},
-    {"PageDown", PlotixKeyPageDown}, {"ArrowUp", PlotixKeyUp},          {"ArrowDown", PlotixKeyDown},
-    {"ArrowLeft", PlotixKeyLeft},    {"ArrowRight", PlotixKeyRight},    {"F1", PlotixKeyF1},
-    {"F2", PlotixKeyF2},             {"F3", PlotixKeyF3},               {"F4", PlotixKeyF4},
-    {"F5", PlotixKeyF5},             {"F6", PlotixKeyF6},               {"F7", PlotixKeyF7},
-    {"F8", PlotixKeyF8},             {"F9", PlotixKeyF9},               {"F10", PlotixKeyF10},
-    {"F11", PlotixKeyF11},           {"F12", PlotixKeyF12},             {"Pause", PlotixKeyBreak},
-    {"Cancel", PlotixKeyBreak},
+    {"Enter", PlotixKeyEnter},    {"Backspace", PlotixKeyBackspace},
+    {"Tab", PlotixKeyTab},        {"Escape", PlotixKeyEscape},
+    {"Delete", PlotixKeyDelete},  {"Insert", PlotixKeyInsert},
+    {"Home", PlotixKeyHome},      {"End", PlotixKeyEnd},
+    {"PageUp", PlotixKeyPageUp},  {"PageDown", PlotixKeyPageDown},
+    {"ArrowUp", PlotixKeyUp},     {"ArrowDown", PlotixKeyDown},
+    {"ArrowLeft", PlotixKeyLeft}, {"ArrowRight", PlotixKeyRight},
+    {"F1", PlotixKeyF1},          {"F2", PlotixKeyF2},
+    {"F3", PlotixKeyF3},          {"F4", PlotixKeyF4},
+    {"F5", PlotixKeyF5},          {"F6", PlotixKeyF6},
+    {"F7", PlotixKeyF7},          {"F8", PlotixKeyF8},
+    {"F9", PlotixKeyF9},          {"F10", PlotixKeyF10},
+    {"F11", PlotixKeyF11},        {"F12", PlotixKeyF12},
+    {"Pause", PlotixKeyBreak},    {"Cancel", PlotixKeyBreak},
 };
 
 // The unshifted character of a physical key that types one, by its code;
@@ -37,11 +41,11 @@ int CharacterOfCode(std::string_view code) {
   if (code.size() == 6 && code.substr(0, 5) == "Digit" && code[5] >= '0' && code[5] <= '9') return code[5];
   if (code.size() == 7 && code.substr(0, 6) == "Numpad" && code[6] >= '0' && code[6] <= '9') return code[6];
   static constexpr Named Punctuation[] = {
-      {"Space", ' '},          {"Minus", '-'},         {"Equal", '='},         {"BracketLeft", '['},
-      {"BracketRight", ']'},   {"Backslash", '\\'},    {"IntlBackslash", '\\'}, {"Semicolon", ';'},
-      {"Quote", '\''},         {"Backquote", '`'},     {"Comma", ','},         {"Period", '.'},
-      {"Slash", '/'},          {"NumpadAdd", '+'},     {"NumpadSubtract", '-'}, {"NumpadMultiply", '*'},
-      {"NumpadDivide", '/'},   {"NumpadDecimal", '.'}, {"NumpadComma", ','},   {"NumpadEqual", '='},
+      {"Space", ' '},        {"Minus", '-'},         {"Equal", '='},          {"BracketLeft", '['},
+      {"BracketRight", ']'}, {"Backslash", '\\'},    {"IntlBackslash", '\\'}, {"Semicolon", ';'},
+      {"Quote", '\''},       {"Backquote", '`'},     {"Comma", ','},          {"Period", '.'},
+      {"Slash", '/'},        {"NumpadAdd", '+'},     {"NumpadSubtract", '-'}, {"NumpadMultiply", '*'},
+      {"NumpadDivide", '/'}, {"NumpadDecimal", '.'}, {"NumpadComma", ','},    {"NumpadEqual", '='},
   };
   for (const Named& p : Punctuation)
     if (code == p.key) return p.code;

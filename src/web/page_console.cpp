@@ -173,7 +173,8 @@ void RenderTextScreen(const TextScreen& s, int width, int height, std::vector<ui
   const int scaleY = at.cellHeight / 8;
   for (int row = 0; row < TextRows; ++row)
     for (int col = 0; col < TextColumns; ++col) {
-      const uint8_t* glyph = BitmapGlyph(GlyphCode(s.vt->cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]));
+      const uint8_t* glyph =
+          BitmapGlyph(GlyphCode(s.vt->cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]));
       const bool cursor = cursorVisible && row == cursorRow && col == cursorCol;
       const int x0 = at.x + col * at.cellWidth, y0 = at.y + row * at.cellHeight;
       for (int y = 0; y < at.cellHeight; ++y) {

@@ -30,11 +30,11 @@ using plotix::window::FirstWindow;
 
 struct Window {
   SDL_Window* window = nullptr;
-  int width = 0, height = 0;       // frame size
-  int areaW = 0, areaH = 0;        // the window's size as of the event being translated
+  int width = 0, height = 0;  // frame size
+  int areaW = 0, areaH = 0;   // the window's size as of the event being translated
   int (*interrupted)(void) = nullptr;
-  bool pointerUnsure = false;      // the last pointer position SDL gave may be stale
-  bool lastKeyAlt = false;         // the last key went down with Alt held
+  bool pointerUnsure = false;  // the last pointer position SDL gave may be stale
+  bool lastKeyAlt = false;     // the last key went down with Alt held
   // The frame pixel the pointer was last reported over (or moved onto).
   bool pointerKnown = false;
   int pointerX = 0, pointerY = 0;
@@ -42,14 +42,14 @@ struct Window {
   // frame pixel as the window changes, until it is moved.
   bool pinned = false;
   int pinX = 0, pinY = 0;
-  int pinWx = -1, pinWy = -1;      // where it was last put, in window coordinates
+  int pinWx = -1, pinWy = -1;  // where it was last put, in window coordinates
   uint32_t pinnedAt = 0;
-  bool placed = false;             // the first place was checked once the frame was known
+  bool placed = false;  // the first place was checked once the frame was known
   FirstWindow first;
-  Display* xDisplay = nullptr;     // the X connection (null: another video driver)...
-  ::Window xWindow = 0;            // ...and the window on it
-  int xFd = -1;                    // the connection's socket, waited on for events
-  uint32_t paletteRgb[256] = {};   // the frame's palette the surface's pixels were made for
+  Display* xDisplay = nullptr;    // the X connection (null: another video driver)...
+  ::Window xWindow = 0;           // ...and the window on it
+  int xFd = -1;                   // the connection's socket, waited on for events
+  uint32_t paletteRgb[256] = {};  // the frame's palette the surface's pixels were made for
   bool paletteMade = false;
   uint32_t palette[256] = {};      // colour numbers as the surface's pixels
   std::vector<uint8_t> shown;      // the colour numbers the surface holds
@@ -84,8 +84,8 @@ void MakePalette(Window& w, const uint32_t* rgbs, const SDL_PixelFormat* f) {
   if (w.paletteMade && std::memcmp(w.paletteRgb, rgbs, sizeof w.paletteRgb) == 0) return;
   for (int c = 0; c < 256; ++c) {
     const uint32_t rgb = rgbs[c];
-    w.palette[c] = SDL_MapRGB(f, static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
-                              static_cast<uint8_t>(rgb));
+    w.palette[c] =
+        SDL_MapRGB(f, static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb));
   }
   std::memcpy(w.paletteRgb, rgbs, sizeof w.paletteRgb);
   w.paletteMade = true;
@@ -229,12 +229,18 @@ void ToggleFullScreen(Window& w) {
 
 bool IsModifierKey(SDL_Keycode sym) {
   switch (sym) {
-    case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LCTRL: case SDLK_RCTRL:
-    case SDLK_LALT: case SDLK_RALT: case SDLK_LGUI: case SDLK_RGUI:
-    case SDLK_MODE: case SDLK_CAPSLOCK: case SDLK_NUMLOCKCLEAR:
-      return true;
-    default:
-      return false;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_MODE:
+    case SDLK_CAPSLOCK:
+    case SDLK_NUMLOCKCLEAR: return true;
+    default: return false;
   }
 }
 
@@ -327,14 +333,10 @@ void CheckFirstPlace(Window& w) {
 
 void Translate(Window& w, const SDL_Event& ev) {
   switch (ev.type) {
-    case SDL_QUIT:
-      w.queued.push_back(Event(PlotixEventClose));
-      break;
+    case SDL_QUIT: w.queued.push_back(Event(PlotixEventClose)); break;
     case SDL_WINDOWEVENT:
       switch (ev.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-          w.queued.push_back(Event(PlotixEventClose));
-          break;
+        case SDL_WINDOWEVENT_CLOSE: w.queued.push_back(Event(PlotixEventClose)); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           w.areaW = ev.window.data1;
           w.areaH = ev.window.data2;
@@ -357,8 +359,7 @@ void Translate(Window& w, const SDL_Event& ev) {
           w.pointerKnown = false;
           w.queued.push_back(Event(PlotixEventLeave));
           break;
-        default:
-          break;
+        default: break;
       }
       break;
     case SDL_KEYDOWN: {
@@ -380,8 +381,7 @@ void Translate(Window& w, const SDL_Event& ev) {
       if (w.pinned) {
         // The pointer put back on its pixel, or SDL's repeat of a position:
         // nothing the user did. A motion anywhere else ends the pin.
-        if ((ev.motion.x == w.pinWx && ev.motion.y == w.pinWy) || (ev.motion.xrel == 0 && ev.motion.yrel == 0))
-          break;
+        if ((ev.motion.x == w.pinWx && ev.motion.y == w.pinWy) || (ev.motion.xrel == 0 && ev.motion.yrel == 0)) break;
         w.pinned = false;
       }
       if (ev.motion.xrel == 0 && ev.motion.yrel == 0) {
@@ -409,8 +409,7 @@ void Translate(Window& w, const SDL_Event& ev) {
         w.queued.push_back(e);
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -452,8 +451,9 @@ Borders ExpectedFrame(const Window& w) {
   int format = 0;
   unsigned long items = 0, after = 0;
   unsigned char* data = nullptr;
-  const bool manager = XGetWindowProperty(d, root, check, 0, 1, False, AnyPropertyType, &type, &format, &items,
-                                          &after, &data) == Success && items > 0;
+  const bool manager = XGetWindowProperty(d, root, check, 0, 1, False, AnyPropertyType, &type, &format, &items, &after,
+                                          &data) == Success &&
+                       items > 0;
   if (data) XFree(data);
   if (!manager) return Borders{};
   const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
@@ -466,11 +466,11 @@ Borders ExpectedFrame(const Window& w) {
   XFlush(d);
   for (int i = 0; i < 50; ++i) {
     data = nullptr;
-    if (XGetWindowProperty(d, w.xWindow, extents, 0, 4, False, XA_CARDINAL, &type, &format, &items, &after,
-                           &data) == Success && items == 4 && format == 32) {
+    if (XGetWindowProperty(d, w.xWindow, extents, 0, 4, False, XA_CARDINAL, &type, &format, &items, &after, &data) ==
+            Success &&
+        items == 4 && format == 32) {
       const long* v = reinterpret_cast<const long*>(data);
-      const Borders b{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
-                      static_cast<int>(v[3])};
+      const Borders b{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3])};
       XFree(data);
       return b;
     }
@@ -545,7 +545,8 @@ void WindowPresent(Window& w, const PlotixFrame& f, const PlotixBox* boxes, int 
       const PlotixBox& b = boxes[i];
       for (int y = b.y1; y <= b.y2; ++y)
         std::memcpy(&w.shown[static_cast<std::size_t>(y) * w.width + b.x1],
-                    f.pixels + static_cast<std::ptrdiff_t>(y) * f.pitch + b.x1, static_cast<std::size_t>(b.x2 - b.x1 + 1));
+                    f.pixels + static_cast<std::ptrdiff_t>(y) * f.pitch + b.x1,
+                    static_cast<std::size_t>(b.x2 - b.x1 + 1));
     }
   }
   Paint(w, boxes, count, first);

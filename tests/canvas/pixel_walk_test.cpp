@@ -107,25 +107,31 @@ void ExpectRunningSums(double v, double s, long steps) {
 }
 
 TEST(RoundHalfAway, RoundsHalvesAwayFromZeroAndStaysDefined) {
-  struct Case { double v; long r; };
-  for (Case c : {Case{0.5, 1}, Case{-0.5, -1}, Case{1.49, 1}, Case{2.5, 3}, Case{-2.5, -3},
-                 Case{-0.49, 0}, Case{NaN, 0},
-                 // the largest double below a half, and halves of large odd numbers
-                 Case{0.49999999999999994, 0}, Case{-0.49999999999999994, 0},
-                 Case{562949953421311.5, 562949953421312}, Case{-1e15, -1000000000000000}})
+  struct Case {
+    double v;
+    long r;
+  };
+  for (Case c :
+       {Case{0.5, 1}, Case{-0.5, -1}, Case{1.49, 1}, Case{2.5, 3}, Case{-2.5, -3}, Case{-0.49, 0}, Case{NaN, 0},
+        // the largest double below a half, and halves of large odd numbers
+        Case{0.49999999999999994, 0}, Case{-0.49999999999999994, 0}, Case{562949953421311.5, 562949953421312},
+        Case{-1e15, -1000000000000000}})
     EXPECT_EQ(RoundHalfAway(c.v), c.r) << c.v;
   EXPECT_GT(RoundHalfAway(Inf), 1000000);
   EXPECT_LT(RoundHalfAway(-Inf), -1000000);
 }
 
 TEST(LinePixels, PlotsOneStepPerPixelOfTheLongerAxis) {
-  struct Case { CalcPoint a, b; Pixels pixels; };
+  struct Case {
+    CalcPoint a, b;
+    Pixels pixels;
+  };
   const Case cases[] = {
       {{0, 0}, {2, 1}, {{0, 0}, {1, 1}, {2, 1}}},
       {{2, 1}, {0, 0}, {{2, 1}, {1, 1}, {0, 0}}},  // the same pixels backwards
       {{0, 0}, {2, -1}, {{0, 0}, {1, -1}, {2, -1}}},
-      {{5, 5}, {5, 5}, {}},                        // a point: nothing
-      {{3, 3}, {4, 3}, {{3, 3}, {4, 3}}},          // one step: both ends
+      {{5, 5}, {5, 5}, {}},                // a point: nothing
+      {{3, 3}, {4, 3}, {{3, 3}, {4, 3}}},  // one step: both ends
       {{0, 0}, {1, 3}, {{0, 0}, {0, 1}, {1, 2}, {1, 3}}},
       {{-2, 70}, {-2, 72}, {{-2, 70}, {-2, 71}, {-2, 72}}},  // off the display, not clipped
   };
@@ -159,10 +165,8 @@ TEST(ArcPixels, FullCircleOfRadiusTenTakes63StepsAndCloses) {
 }
 
 TEST(ArcPixels, SmallRadiiStepByTheirFixedAngles) {
-  EXPECT_EQ(Arc({10, 10}, 1, 0, 3.5),
-            (Pixels{{11, 10}, {11, 9}, {10, 9}, {9, 10}}));  // t = 0, 1, 2, 3
-  EXPECT_EQ(Arc({10, 10}, 2, 0, 3.0),
-            (Pixels{{12, 10}, {12, 9}, {11, 8}, {10, 8}, {9, 8}, {8, 9}}));  // steps of pi/6
+  EXPECT_EQ(Arc({10, 10}, 1, 0, 3.5), (Pixels{{11, 10}, {11, 9}, {10, 9}, {9, 10}}));                  // t = 0, 1, 2, 3
+  EXPECT_EQ(Arc({10, 10}, 2, 0, 3.0), (Pixels{{12, 10}, {12, 9}, {11, 8}, {10, 8}, {9, 8}, {8, 9}}));  // steps of pi/6
   EXPECT_EQ(Arc({10, 10}, -3, 0, 1.5), (Pixels{{7, 10}, {8, 13}}));  // a negative radius mirrors
   EXPECT_EQ(Arc({10, 10}, 0, 0, 2 * Pi), Pixels(7, {10, 10}));       // radius 0: the centre
 }
@@ -185,11 +189,14 @@ TEST(RunningSum, IsTheLoopOfAdditionsWhereverItStarts) {
   // lines across the 16-bit range, angles far up, and a sum that stops
   // changing.
   const double u = std::ldexp(1.0, -52);
-  struct Case { double v, s; long steps; };
+  struct Case {
+    double v, s;
+    long steps;
+  };
   for (Case c : {Case{1.0, 1.5 * u, 100000}, Case{1.0, 2.5 * u, 100000}, Case{1 + u, 3.5 * u, 100000},
                  Case{1.0, 0.5 * u, 10}, Case{-32768, 1.0 / 3, 65535}, Case{32767, -65535.0 / 65536, 65535},
-                 Case{-1, 1.0 / 65535, 65535}, Case{5, -2.0 / 3, 65535}, Case{0, 0, 10},
-                 Case{1e15, 0.52, 100000}, Case{-1e9, 0.02, 100000}, Case{1e300, 1, 10}})
+                 Case{-1, 1.0 / 65535, 65535}, Case{5, -2.0 / 3, 65535}, Case{0, 0, 10}, Case{1e15, 0.52, 100000},
+                 Case{-1e9, 0.02, 100000}, Case{1e300, 1, 10}})
     ExpectRunningSums(c.v, c.s, c.steps);
   std::mt19937_64 rng(11);
   for (int i = 0; i < 100; ++i) {
@@ -200,7 +207,9 @@ TEST(RunningSum, IsTheLoopOfAdditionsWhereverItStarts) {
 }
 
 TEST(RunningSum, AdvancesToTheFirstValueNotBelowTheLimit) {
-  struct Case { double t, s, limit; };
+  struct Case {
+    double t, s, limit;
+  };
   for (Case c : {Case{0, ArcStep(32767), 5.6}, Case{-3, ArcStep(150), 25}, Case{1e12, ArcStep(20), 1e12 + 3},
                  Case{0.1, 1.0, 0.5}}) {
     double loop = c.t;
@@ -220,7 +229,10 @@ TEST(RunningSum, AdvancesToTheFirstValueNotBelowTheLimit) {
 
 TEST(LinePixels, AWindowKeepsExactlyTheWalksPixelsInsideIt) {
   const PixelWindow screen = Window({{-1, 230}, {32700, 32767}}, {{-32768, -32740}, {-1, 120}});
-  struct Case { CalcPoint a, b; PixelWindow w; };
+  struct Case {
+    CalcPoint a, b;
+    PixelWindow w;
+  };
   const Case cases[] = {
       {{0, 0}, {130, 62}, Window({{0, 130}}, {{0, 62}})},
       {{-32768, -32768}, {32767, 32767}, screen},
@@ -234,7 +246,9 @@ TEST(LinePixels, AWindowKeepsExactlyTheWalksPixelsInsideIt) {
   for (const Case& c : cases) EXPECT_EQ(LineIn(c.a, c.b, c.w), ReferenceLine(c.a, c.b, c.w)) << c.a.x << "," << c.a.y;
   std::mt19937 rng(5);
   auto any = [&] { return static_cast<int16_t>(rng()); };
-  auto edge = [&] { return static_cast<int16_t>(rng() % 2 ? -32768 + static_cast<int>(rng() % 4) : 32767 - static_cast<int>(rng() % 4)); };
+  auto edge = [&] {
+    return static_cast<int16_t>(rng() % 2 ? -32768 + static_cast<int>(rng() % 4) : 32767 - static_cast<int>(rng() % 4));
+  };
   for (int i = 0; i < 300; ++i) {
     CalcPoint a{any(), any()}, b{any(), any()};
     if (i % 3 == 0) a.x = edge(), b.x = edge();
@@ -252,7 +266,9 @@ TEST(LinePixels, DrawnLinesShowWhatEveryStepOfTheWalkWouldPut) {
   Program& p = t.p();
   const std::vector<uint8_t> blank = p.gfx.frame;
   for (auto [a, b] : {std::pair<CalcPoint, CalcPoint>{{-32768, -32768}, {32767, 32767}},
-                      {{-32768, 100}, {32767, -20}}, {{150, -32768}, {-40, 32767}}, {{-5, -5}, {140, 70}}}) {
+                      {{-32768, 100}, {32767, -20}},
+                      {{150, -32768}, {-40, 32767}},
+                      {{-5, -5}, {140, 70}}}) {
     for (bool erase : {false, true}) {
       p.gfx.frame = blank;
       DrawLine(p, {a, b}, erase);
@@ -286,17 +302,30 @@ TEST(ArcPixels, ACircleFarOffCrossesTheCanvasWhole) {
 
 TEST(ArcPixels, EveryArcVisitsTheReferencePixelsInOrder) {
   // The visits themselves, repeats included: an erase inverts once per visit.
-  struct Case { CalcPoint c; int16_t r; double s, e; };
+  struct Case {
+    CalcPoint c;
+    int16_t r;
+    double s, e;
+  };
   const Case cases[] = {
-      {{65, 31}, 150, 0, 2 * Pi},          {{65, 31}, 31, -Pi, Pi},
-      {{-32700, 31}, 32767, -0.1, 0.1},    {{32767, -32768}, 32767, 0, 8 * Pi},
-      {{0, 0}, -32768, 0, 2 * Pi},         {{200, 31}, 100, 0, 2 * Pi},
-      {{65, 31}, 10, 1e15, 1e15 + 30},     {{65, 31}, 3, 1e15, 1e308},
-      {{65, 31}, 40, -1e9, 1e9},           {{65, 31}, 150, 1e11, 1e11 + 20},
-      {{30, 20}, 0, 0, 100},               {{-30, 20}, 0, 0, 100},
-      {{65, 31}, 1, 0.5, Inf},             {{65, 31}, 10, 1e300, Inf},
-      {{65, 31}, 10, -Inf, 0},             {{65, 31}, 10, NaN, 1},
-      {{65, 31}, 10, 0, NaN},              {{65, 31}, 20, 1e17, 1e18},
+      {{65, 31}, 150, 0, 2 * Pi},
+      {{65, 31}, 31, -Pi, Pi},
+      {{-32700, 31}, 32767, -0.1, 0.1},
+      {{32767, -32768}, 32767, 0, 8 * Pi},
+      {{0, 0}, -32768, 0, 2 * Pi},
+      {{200, 31}, 100, 0, 2 * Pi},
+      {{65, 31}, 10, 1e15, 1e15 + 30},
+      {{65, 31}, 3, 1e15, 1e308},
+      {{65, 31}, 40, -1e9, 1e9},
+      {{65, 31}, 150, 1e11, 1e11 + 20},
+      {{30, 20}, 0, 0, 100},
+      {{-30, 20}, 0, 0, 100},
+      {{65, 31}, 1, 0.5, Inf},
+      {{65, 31}, 10, 1e300, Inf},
+      {{65, 31}, 10, -Inf, 0},
+      {{65, 31}, 10, NaN, 1},
+      {{65, 31}, 10, 0, NaN},
+      {{65, 31}, 20, 1e17, 1e18},
       {{65, 31}, 20, 1e300, 1e301},  // too large to turn: the first point only
   };
   for (const Case& c : cases)
@@ -325,10 +354,13 @@ TEST(ArcPixels, EveryArcVisitsTheReferencePixelsInOrder) {
 }
 
 TEST(ArcPixels, EveryArcEndsWithinItsTurns) {
-  struct Case { int16_t radius; double s, e; };
+  struct Case {
+    int16_t radius;
+    double s, e;
+  };
   const Case cases[] = {
-      {10, 0, Inf}, {0, 0, Inf}, {1, -1e9, 1e9}, {150, 0, 1e308}, {32767, 0, 1e308},
-      {10, 1e300, Inf}, {10, 1e15, 1e308}, {-32768, 0, 1e308},
+      {10, 0, Inf},      {0, 0, Inf},      {1, -1e9, 1e9},    {150, 0, 1e308},
+      {32767, 0, 1e308}, {10, 1e300, Inf}, {10, 1e15, 1e308}, {-32768, 0, 1e308},
   };
   for (const Case& c : cases) {
     // Centre in the middle, so that radius 0 counts every step.

@@ -26,9 +26,7 @@ using test::Lit;
 using test::TestProgram;
 
 // Screen pixels inside the rectangle from o to o + (w, h), both included.
-bool Inside(ScreenPoint o, int w, int h, int x, int y) {
-  return x >= o.x && x <= o.x + w && y >= o.y && y <= o.y + h;
-}
+bool Inside(ScreenPoint o, int w, int h, int x, int y) { return x >= o.x && x <= o.x + w && y >= o.y && y <= o.y + h; }
 
 TEST(Figures, ExclusiveOrFiguresLeaveTheScreenAndCopyModeBehind) {
   TestProgram t;
@@ -119,8 +117,8 @@ TEST(RedrawAll, LightsEveryObjectAgainOnACleanCanvas) {
   AppendLine(p, {{0, 0}, {20, 10}});
   AppendArc(p, {{65, 31}, 10, 0, Pi});
   AppendNote(p, {{80, 50}, 2, "x"});
-  SetPixel(p, {100, 5});   // a stray pixel no object covers
-  XorPixel(p, {3, 4});     // an object pixel darkened by an erase
+  SetPixel(p, {100, 5});  // a stray pixel no object covers
+  XorPixel(p, {3, 4});    // an object pixel darkened by an erase
   DrawArc(p, {{65, 31}, 10, 0, Pi}, true);
   RedrawAll(p);
   EXPECT_FALSE(Lit(p, {100, 5}));
@@ -146,7 +144,10 @@ TEST(RedrawCommand, RedrawsAndLeavesNoModeAndLastCommandAlone) {
 }
 
 TEST(EraseCommand, ClearsOnlyOnExactlyYes) {
-  struct Case { const char* answer; bool cleared; };
+  struct Case {
+    const char* answer;
+    bool cleared;
+  };
   for (Case c : {Case{"y", true}, Case{"Y", true}, Case{"yes", false}, Case{"n", false}, Case{"", false}}) {
     SCOPED_TRACE(c.answer);
     TestProgram t;

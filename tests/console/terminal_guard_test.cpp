@@ -26,8 +26,7 @@ TEST(TerminalGuard, HandsOnOnlyItsSafeLanguage) {
          for (int i = 0; i < 21; ++i) r += "\033[0m";
          return r;
        }()},
-      {"colours with sub-parameters, one sequence each",
-       "\033[38:2:59:66:97;48:2:36:40:59;58:2:224:175:104;4:3mx",
+      {"colours with sub-parameters, one sequence each", "\033[38:2:59:66:97;48:2:36:40:59;58:2:224:175:104;4:3mx",
        "\033[38;2;59;66;97m\033[48;2;36;40;59m\033[4mx"},
       {"the semicolon forms of the colours", "\033[1;38;5;208;48;2;1;2;300;58;5;1;7m",
        "\033[1m\033[38;5;208m\033[48;2;1;2;255m\033[7m"},
@@ -43,10 +42,12 @@ TEST(TerminalGuard, HandsOnOnlyItsSafeLanguage) {
       {"the status and position reports", "\033[6n\033[5n\033[1n", "\033[6n\033[5n"},
       {"escapes of the list, character sets", "\0337\0338\033(0q\033(B\033#8\033)A\033c",
        "\0337\0338\033(0q\033(B\033c"},
-      {"controls: BS HT LF CR BEL pass, the others go", std::string("a\b\t\n\r\a\x01\x0e\x0f\x7f", 10),
-       "a\b\t\n\r\a"},
+      {"controls: BS HT LF CR BEL pass, the others go", std::string("a\b\t\n\r\a\x01\x0e\x0f\x7f", 10), "a\b\t\n\r\a"},
       {"a control inside a sequence acts, the sequence goes on", "\033[1\n2H", "\n\033[12H"},
-      {"C1 controls as UTF-8 are dropped", "\xc2\x9b" "2J\xc2\xa0", "2J\xc2\xa0"},
+      {"C1 controls as UTF-8 are dropped",
+       "\xc2\x9b"
+       "2J\xc2\xa0",
+       "2J\xc2\xa0"},
       {"overlong and surrogate forms", "\xc0\xaf\xe0\x80\xaf\xed\xa0\x80",
        "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"a character cut by an escape", "\xe4\xb8\033[m", "\xEF\xBF\xBD\033[m"},

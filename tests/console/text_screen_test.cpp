@@ -100,12 +100,23 @@ TEST(TextScreen, PcKeysBecomeTerminalInput) {
     std::vector<int> key;
     std::string bytes;  // as od prints them
   } cases[] = {
-      {{'a'}, " 61"},           {{13}, " 0d"},         {{8}, " 7f"},          {{9}, " 09"},
-      {{27}, " 1b"},            {{3}, " 03"},          {{0, 72}, " 1b 5b 41"}, {{0, 80}, " 1b 5b 42"},
-      {{0, 77}, " 1b 5b 43"},   {{0, 75}, " 1b 5b 44"}, {{0, 59}, " 1b 4f 50"}, {{0, 83}, " 1b 5b 33 7e"},
+      {{'a'}, " 61"},
+      {{13}, " 0d"},
+      {{8}, " 7f"},
+      {{9}, " 09"},
+      {{27}, " 1b"},
+      {{3}, " 03"},
+      {{0, 72}, " 1b 5b 41"},
+      {{0, 80}, " 1b 5b 42"},
+      {{0, 77}, " 1b 5b 43"},
+      {{0, 75}, " 1b 5b 44"},
+      {{0, 59}, " 1b 4f 50"},
+      {{0, 83}, " 1b 5b 33 7e"},
       {{0xE9}, " c3 a9"},  // Latin-1 é as UTF-8
       // the calculator's own characters as the UTF-8 typed for them: π, ▒, x̄
-      {{135}, " cf 80"},        {{127}, " e2 96 92"},  {{129}, " 78 cc 84"},
+      {{135}, " cf 80"},
+      {{127}, " e2 96 92"},
+      {{129}, " 78 cc 84"},
   };
   for (const auto& c : cases) {
     TextScreen s;
@@ -125,8 +136,12 @@ TEST(TextScreen, EndStatusIsTheExitCodeOr128PlusTheSignal) {
   struct Case {
     std::string command;
     int status;
-  } cases[] = {{"true", 0}, {"exit 1", 1}, {"exit 255", 255}, {"kill -KILL $$", 128 + SIGKILL},
-               {"kill -TERM $$", 128 + SIGTERM}, {"kill -INT $$", 128 + SIGINT}};
+  } cases[] = {{"true", 0},
+               {"exit 1", 1},
+               {"exit 255", 255},
+               {"kill -KILL $$", 128 + SIGKILL},
+               {"kill -TERM $$", 128 + SIGTERM},
+               {"kill -INT $$", 128 + SIGINT}};
   for (const auto& c : cases) {
     TextScreen s;
     ASSERT_EQ(StartShell(s, c.command), 0);
@@ -155,7 +170,7 @@ TEST(TextScreen, GridStays80By25WhateverTheChildPrints) {
 // signals, a descriptor without close-on-exec.
 struct EditorLikeState {
   EditorLikeState() {
-    struct sigaction ign{};
+    struct sigaction ign {};
     ign.sa_handler = SIG_IGN;
     sigaction(SIGINT, &ign, &oldInt);
     sigaction(SIGPIPE, &ign, &oldPipe);
@@ -171,7 +186,8 @@ struct EditorLikeState {
     sigprocmask(SIG_SETMASK, &oldMask, nullptr);
     close(stray);
   }
-  struct sigaction oldInt{}, oldPipe{};
+  struct sigaction oldInt {
+  }, oldPipe{};
   sigset_t oldMask{};
   int stray = -1;
 };
@@ -183,14 +199,15 @@ TEST(TextScreen, ChildLeadsItsOwnSessionOnTheTerminal) {
   const std::string arg = "take plotix.ini, send -my \"pic\"; $HOME 'x' `id` \t\xe9";
   {
     EditorLikeState state;
-    ASSERT_EQ(TextScreenStart(
-                  s, "/bin/sh",
-                  {"-c",
-                   "printf %s \"$1\" >arg.txt; echo $# >count.txt; "
-                   "set -- $(cut -d' ' -f6,8 /proc/$$/stat); [ \"$1\" = $$ ] && [ \"$2\" = \"$1\" ] && echo yes >leader.txt; "
-                   "stty size >size.txt; echo \"$TERM\" >term.txt; ls /proc/$$/fd | tr '\\n' ' ' >fds.txt",
-                   "sh", arg}),
-              0);
+    ASSERT_EQ(
+        TextScreenStart(
+            s, "/bin/sh",
+            {"-c",
+             "printf %s \"$1\" >arg.txt; echo $# >count.txt; "
+             "set -- $(cut -d' ' -f6,8 /proc/$$/stat); [ \"$1\" = $$ ] && [ \"$2\" = \"$1\" ] && echo yes >leader.txt; "
+             "stty size >size.txt; echo \"$TERM\" >term.txt; ls /proc/$$/fd | tr '\\n' ' ' >fds.txt",
+             "sh", arg}),
+        0);
   }
   ASSERT_TRUE(RunToEnd(s));
   EXPECT_EQ(TextScreenStatus(s), 0) << Joined(TextScreenLines(s));
@@ -275,8 +292,8 @@ TEST(TextScreen, DrawnWithTheBitmapFontRowsDoubledAndAnUnderlineCursor) {
   struct Case {
     int width, height;
     TextPlacement at;
-  } cases[] = {{640, 480, {0, 40, 8, 16}}, {640, 200, {0, 0, 8, 8}}, {720, 348, {40, 74, 8, 8}},
-               {1024, 768, {192, 184, 8, 16}}};
+  } cases[] = {
+      {640, 480, {0, 40, 8, 16}}, {640, 200, {0, 0, 8, 8}}, {720, 348, {40, 74, 8, 8}}, {1024, 768, {192, 184, 8, 16}}};
   for (const auto& c : cases) {
     const TextPlacement at = PlaceTextScreen(c.width, c.height);
     EXPECT_EQ(at.x, c.at.x);

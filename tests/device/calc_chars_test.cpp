@@ -17,11 +17,10 @@ TEST(CalcChars, TableOfCharactersAndTranslations) {
     const char* utf8;
     const char* translation;
   } cases[] = {
-      {65, "A", ""},          {127, "▒", ""},        {128, "∠", "\\<)"},   {129, "x\u0304", "\\x-"},
-      {133, "Σ", "\\GS"},     {135, "π", "\\pi"},    {141, "→", "\\->"},   {149, "θ", "\\Gh"},
-      {156, "Π", "\\PI"},     {159, "∞", "\\oo"},    {160, "\u00a0", ""},  {171, "«", "\\<<"},
-      {176, "°", "\\^o"},     {181, "µ", "\\Gm"},    {187, "»", "\\>>"},   {215, "×", "\\.x"},
-      {216, "Ø", "\\O/"},     {223, "ß", "\\Gb"},    {233, "é", ""},       {247, "÷", "\\:-"},
+      {65, "A", ""},       {127, "▒", ""},     {128, "∠", "\\<)"}, {129, "x\u0304", "\\x-"}, {133, "Σ", "\\GS"},
+      {135, "π", "\\pi"},  {141, "→", "\\->"}, {149, "θ", "\\Gh"}, {156, "Π", "\\PI"},       {159, "∞", "\\oo"},
+      {160, "\u00a0", ""}, {171, "«", "\\<<"}, {176, "°", "\\^o"}, {181, "µ", "\\Gm"},       {187, "»", "\\>>"},
+      {215, "×", "\\.x"},  {216, "Ø", "\\O/"}, {223, "ß", "\\Gb"}, {233, "é", ""},           {247, "÷", "\\:-"},
       {255, "ÿ", ""},
   };
   for (const Case& c : cases) {
@@ -81,17 +80,19 @@ TEST(CalcChars, TransferDecodingOfImportedText) {
     std::string text;
   } cases[] = {
       {"plain", "plain"},
-      {"a\\<<b\\>>", "a\xab" "b\xbb"},
+      {"a\\<<b\\>>",
+       "a\xab"
+       "b\xbb"},
       {"\\GS x\\->y \\pi\\oo\\[]", "\x85 x\x8dy \x87\x9f\x9e"},
       {"\\x-\\<)\\.V\\v/\\.S", "\x81\x80\x82\x83\x84"},
       {"\\^o\\Gm\\.x\\O/\\Gb\\:-", "\xb0\xb5\xd7\xd8\xdf\xf7"},
       {"\\034end", "\"end"},
       {"\\065\\255\\000", std::string("A\xff\0", 3)},
-      {"\\\\GS", "\\GS"},         // a backslash, then ordinary text
+      {"\\\\GS", "\\GS"},  // a backslash, then ordinary text
       {"\\\\\\\\", "\\\\"},
       {"\\q \\12x \\300 \\", "\\q \\12x \\300 \\"},  // unknown sequences keep their backslash
       {"\\G", "\\G"},
-      {"\\gs", "\\gs"},           // translations are case-sensitive
+      {"\\gs", "\\gs"},  // translations are case-sensitive
       {"\xab raw \x85", "\xab raw \x85"},
   };
   for (const Case& c : cases) EXPECT_EQ(DecodeCalcTransfer(c.file), c.text) << c.file;

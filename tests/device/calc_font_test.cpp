@@ -20,7 +20,7 @@ namespace {
 
 struct FontShape {
   int font, height;
-  int width;          // every cell's width, 0 when proportional
+  int width;  // every cell's width, 0 when proportional
   int capitalTop, capitalRows;
 };
 constexpr FontShape Fonts[] = {{1, 6, 0, 0, 5}, {2, 8, 6, 0, 6}, {3, 10, 6, 1, 7}};
@@ -106,8 +106,8 @@ TEST(CalcFont, CapitalsAsHighAsTheCalculatorsAndGlyphsDistinct) {
 TEST(CalcFont, SmallFontShowsCapitalsWithoutAccents) {
   struct Case {
     unsigned char code, shownAs;
-  } cases[] = {{'a', 'A'}, {'z', 'Z'}, {0xE9, 'E'}, {0xC9, 'E'}, {0xC0, 'A'}, {0xE5, 'A'}, {0xC7, 'C'},
-               {0xF1, 'N'}, {0xD6, 'O'}, {0xFC, 'U'}, {0xFD, 'Y'}, {0xFF, 'Y'},
+  } cases[] = {{'a', 'A'},   {'z', 'Z'},   {0xE9, 'E'},  {0xC9, 'E'}, {0xC0, 'A'}, {0xE5, 'A'},
+               {0xC7, 'C'},  {0xF1, 'N'},  {0xD6, 'O'},  {0xFC, 'U'}, {0xFD, 'Y'}, {0xFF, 'Y'},
                {0xE6, 0xC6}, {0xF0, 0xD0}, {0xF8, 0xD8}, {0xFE, 0xDE}};
   for (const Case& c : cases)
     EXPECT_TRUE(SameGlyph(CalcFontGlyph(1, c.code), CalcFontGlyph(1, c.shownAs))) << int{c.code};
@@ -145,7 +145,7 @@ TEST(CalcNoteWalk, CellsSideBySideFromTheTopLeftCorner) {
   EXPECT_EQ(gotSet, expected);
   EXPECT_EQ(got.size(), expected.size()) << "a pixel yielded twice";
   const std::pair<int, int> first{-2, 60};
-  EXPECT_EQ(got.front(), first);  // the I's top bar begins one column in
+  EXPECT_EQ(got.front(), first);         // the I's top bar begins one column in
   EXPECT_TRUE(expected.count({5, 65}));  // the bar's bottom, row 5 of its cell
 }
 
@@ -177,8 +177,8 @@ TEST(CalcNoteWalk, SizesAndExtents) {
     int size;
     const char* text;
     int width, height;
-  } cases[] = {{1, "HP48SX", 24, 6}, {1, "MIG", 13, 6},     {1, "WIKI", 15, 6}, {2, "HP48SX", 36, 8},
-               {3, "HP48SX", 36, 10}, {0, "HP", 12, 10},    {4, "HP", 0, 0},    {2, "", 0, 0},
+  } cases[] = {{1, "HP48SX", 24, 6},  {1, "MIG", 13, 6},     {1, "WIKI", 15, 6}, {2, "HP48SX", 36, 8},
+               {3, "HP48SX", 36, 10}, {0, "HP", 12, 10},     {4, "HP", 0, 0},    {2, "", 0, 0},
                {1, "\x85\x87", 9, 6}, {2, "\x85\x87", 12, 8}};
   for (const Case& c : cases) {
     const CalcNoteExtent e = CalcNoteSize(c.size, c.text);

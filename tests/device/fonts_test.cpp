@@ -93,9 +93,9 @@ TEST(BitmapFont, TextIsPlacedByItsTopLeftAndScaledBySize) {
 // character cells: 8 x 12, 12 x 16 and 12 x 20 screen pixels.
 TEST(StrokedFont, NoteStylesCoverTheCalculatorCells) {
   struct Case {
-    int size;                    // SetTextStyle character size
-    int mx, dx, my, dy;          // user ratios, 0 = none
-    int width, height;           // cell, screen pixels
+    int size;            // SetTextStyle character size
+    int mx, dx, my, dy;  // user ratios, 0 = none
+    int width, height;   // cell, screen pixels
   };
   const Case cases[] = {
       {5, 0, 0, 0, 0, 8, 12},

@@ -48,10 +48,10 @@ TEST(Adapters, EachDriverHasItsModeResolutionColoursAndName) {
     const char* name;
   };
   const Case cases[] = {
-      {1, 4, 640, 200, 1, "CGA"},      {2, 4, 640, 200, 1, "CGA"},      {3, 1, 640, 350, 15, "EGAVGA"},
-      {4, 1, 640, 350, 3, "EGAVGA"},   {5, 3, 640, 350, 1, "EGAVGA"},   {6, 0, 640, 480, 255, "IBM8514"},
-      {7, 0, 720, 348, 1, "HERC"},     {8, 5, 640, 400, 1, "ATT"},      {9, 1, 640, 350, 15, "EGAVGA"},
-      {9, 2, 640, 480, 15, "EGAVGA"},  {10, 0, 720, 350, 1, "PC3270"},
+      {1, 4, 640, 200, 1, "CGA"},     {2, 4, 640, 200, 1, "CGA"},     {3, 1, 640, 350, 15, "EGAVGA"},
+      {4, 1, 640, 350, 3, "EGAVGA"},  {5, 3, 640, 350, 1, "EGAVGA"},  {6, 0, 640, 480, 255, "IBM8514"},
+      {7, 0, 720, 348, 1, "HERC"},    {8, 5, 640, 400, 1, "ATT"},     {9, 1, 640, 350, 15, "EGAVGA"},
+      {9, 2, 640, 480, 15, "EGAVGA"}, {10, 0, 720, 350, 1, "PC3270"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.driver * 10 + c.mode);
@@ -195,8 +195,7 @@ void PutByPixels(Graphics& g, int x, int y, const Image& img, int mode) {
       const int ax = x + c + g.view.x1, ay = y + r + g.view.y1;
       const uint8_t old = GetPixel(g, ax, ay);
       const uint8_t v = img.pixels[static_cast<std::size_t>(r * img.width + c)];
-      const int put = mode == XorPut ? old ^ v : mode == 2 ? old | v : mode == 3 ? old & v
-                    : mode == NotPut ? ~v : v;
+      const int put = mode == XorPut ? old ^ v : mode == 2 ? old | v : mode == 3 ? old & v : mode == NotPut ? ~v : v;
       PutPixel(g, x + c, y + r, put & g.highest);
     }
 }
@@ -208,17 +207,17 @@ TEST(Images, BatchedPutEqualsThePutsOneByOne) {
   };
   // Points in viewport coordinates: inside, repeated, across each screen
   // edge and corner, across the viewport's edges, and wholly outside.
-  const std::vector<ScreenPoint> points = {
-      {5, 5}, {6, 5}, {5, 5}, {-1, -1}, {638, 478}, {639, 200}, {300, 479}, {-1, 100},
-      {300, -1}, {0, 0}, {9, 3}, {3, 7}, {-5, -5}, {700, 10}, {100, 600}, {-30000, 5}};
+  const std::vector<ScreenPoint> points = {{5, 5},     {6, 5},    {5, 5},     {-1, -1},   {638, 478}, {639, 200},
+                                           {300, 479}, {-1, 100}, {300, -1},  {0, 0},     {9, 3},     {3, 7},
+                                           {-5, -5},   {700, 10}, {100, 600}, {-30000, 5}};
   const Image block{2, 2, {15, 3, 12, 0}};
   const Image wide{3, 2, {1, 2, 4, 8, 15, 0}};
-  for (const View v : {View{0, 0, 639, 479, true}, View{100, 50, 109, 57, true},
-                       View{100, 50, 109, 57, false}, View{630, 470, 639, 479, true}})
+  for (const View v : {View{0, 0, 639, 479, true}, View{100, 50, 109, 57, true}, View{100, 50, 109, 57, false},
+                       View{630, 470, 639, 479, true}})
     for (const Image* img : {&block, &wide})
       for (int mode : {CopyPut, XorPut, 2, 3, NotPut}) {
-        SCOPED_TRACE("view " + std::to_string(v.x1) + (v.clip ? " clipped" : " unclipped") +
-                     ", image " + std::to_string(img->width) + ", mode " + std::to_string(mode));
+        SCOPED_TRACE("view " + std::to_string(v.x1) + (v.clip ? " clipped" : " unclipped") + ", image " +
+                     std::to_string(img->width) + ", mode " + std::to_string(mode));
         Graphics batched = Screen(9);
         for (std::size_t i = 0; i < batched.frame.size(); ++i)
           batched.frame[i] = static_cast<uint8_t>(i * 7 % 16);  // something for or/and to meet
@@ -283,14 +282,14 @@ TEST(ExclusiveOr, FiguresDrawnTwiceRestoreTheScreen) {
     int pixels;  // pixels covered
   };
   const Figure figures[] = {
-      {false, 10, 10, 40, 20, 31}, {false, 40, 20, 10, 10, 31}, {false, 10, 10, 10, 10, 1},
-      {false, 5, 30, 5, 0, 31},    {false, 0, 5, 7, 5, 8},      {false, 3, 3, 9, 40, 38},
-      {true, 10, 10, 20, 15, 30},  {true, 20, 15, 10, 10, 30},  {true, 10, 10, 10, 10, 1},
-      {true, 10, 10, 20, 10, 11},  {true, 10, 10, 10, 20, 11},  {true, 10, 10, 11, 11, 4},
+      {false, 10, 10, 40, 20, 31}, {false, 40, 20, 10, 10, 31}, {false, 10, 10, 10, 10, 1}, {false, 5, 30, 5, 0, 31},
+      {false, 0, 5, 7, 5, 8},      {false, 3, 3, 9, 40, 38},    {true, 10, 10, 20, 15, 30}, {true, 20, 15, 10, 10, 30},
+      {true, 10, 10, 10, 10, 1},   {true, 10, 10, 20, 10, 11},  {true, 10, 10, 10, 20, 11}, {true, 10, 10, 11, 11, 4},
       {true, 10, 10, 12, 11, 6},
   };
   for (const Figure& f : figures) {
-    SCOPED_TRACE(testing::Message() << (f.rect ? "rect " : "line ") << f.x1 << "," << f.y1 << " " << f.x2 << "," << f.y2);
+    SCOPED_TRACE(testing::Message() << (f.rect ? "rect " : "line ") << f.x1 << "," << f.y1 << " " << f.x2 << ","
+                                    << f.y2);
     Graphics g = Screen(3);
     for (int y = 0; y < 50; y += 2)
       for (int x = 0; x < 50; x += 3) PutPixel(g, x, y, (x + y) % 16);
@@ -403,26 +402,63 @@ TEST(FrameBox, CoversExactlyThePixelsEachOperationChanged) {
   const Op ops[] = {
       {"line", [](Graphics& g) { Line(g, 3, 4, 60, 30); }},
       {"steep line off the screen", [](Graphics& g) { Line(g, 20, -40, 25, 90); }},
-      {"xor line", [](Graphics& g) { SetWriteMode(g, XorPut); Line(g, 50, 5, 5, 50); }},
-      {"line on itself", [](Graphics& g) { Line(g, 3, 4, 60, 30); Line(g, 3, 4, 60, 30); }},
-      {"xor rectangle", [](Graphics& g) { SetWriteMode(g, XorPut); Rectangle(g, 5, 6, 70, 40); }},
+      {"xor line",
+       [](Graphics& g) {
+         SetWriteMode(g, XorPut);
+         Line(g, 50, 5, 5, 50);
+       }},
+      {"line on itself",
+       [](Graphics& g) {
+         Line(g, 3, 4, 60, 30);
+         Line(g, 3, 4, 60, 30);
+       }},
+      {"xor rectangle",
+       [](Graphics& g) {
+         SetWriteMode(g, XorPut);
+         Rectangle(g, 5, 6, 70, 40);
+       }},
       {"block", [&](Graphics& g) { PutImage(g, 21, 7, block, CopyPut); }},
       {"blocks batched", [&](Graphics& g) { PutImageAt(g, block, CopyPut, blocks.data(), blocks.size()); }},
       {"xor blocks", [&](Graphics& g) { PutImageAt(g, block, XorPut, blocks.data(), blocks.size()); }},
       {"block half there", [&](Graphics& g) { PutImage(g, 21, 7, block, CopyPut); },
-       [](Graphics& g) { PutPixel(g, 21, 7, 15); PutPixel(g, 21, 8, 15); }},
+       [](Graphics& g) {
+         PutPixel(g, 21, 7, 15);
+         PutPixel(g, 21, 8, 15);
+       }},
       {"block bottom there", [&](Graphics& g) { PutImage(g, 21, 7, block, CopyPut); },
-       [](Graphics& g) { PutPixel(g, 21, 8, 15); PutPixel(g, 22, 8, 15); }},
+       [](Graphics& g) {
+         PutPixel(g, 21, 8, 15);
+         PutPixel(g, 22, 8, 15);
+       }},
       {"wide image", [&](Graphics& g) { PutImage(g, 30, 20, wide, CopyPut); }},
-      {"image with blank edges", [](Graphics& g) { PutImage(g, 30, 20, Image{3, 2, {0, 15, 0, 0, 15, 0}}, CopyPut); },
+      {"image with blank edges",
+       [](Graphics& g) {
+         PutImage(g, 30, 20, Image{3, 2, {0, 15, 0, 0, 15, 0}}, CopyPut);
+       },
        [](Graphics& g) { ClearDevice(g); }},
       {"wide image across the edge", [&](Graphics& g) { PutImage(g, -1, 3, wide, NotPut); }},
       {"bitmap text", [](Graphics& g) { OutTextXY(g, 4, 8, "Ag"); }},
-      {"stroked text", [](Graphics& g) { SetTextStyle(g, SmallFont, 0, 5); OutTextXY(g, 12, 6, "W9q"); }},
+      {"stroked text",
+       [](Graphics& g) {
+         SetTextStyle(g, SmallFont, 0, 5);
+         OutTextXY(g, 12, 6, "W9q");
+       }},
       {"stroked text again", [](Graphics& g) { OutTextXY(g, 12, 6, "W9q"); },
-       [](Graphics& g) { SetTextStyle(g, SmallFont, 0, 5); OutTextXY(g, 12, 6, "W9q"); }},
-      {"stroked text cut", [](Graphics& g) { SetTextStyle(g, SmallFont, 0, 7); OutTextXY(g, -6, -4, "MA"); }},
-      {"flood fill", [](Graphics& g) { Rectangle(g, 2, 2, 30, 20); SetFillStyle(g, 1, 2); FloodFill(g, 5, 5, 15); }},
+       [](Graphics& g) {
+         SetTextStyle(g, SmallFont, 0, 5);
+         OutTextXY(g, 12, 6, "W9q");
+       }},
+      {"stroked text cut",
+       [](Graphics& g) {
+         SetTextStyle(g, SmallFont, 0, 7);
+         OutTextXY(g, -6, -4, "MA");
+       }},
+      {"flood fill",
+       [](Graphics& g) {
+         Rectangle(g, 2, 2, 30, 20);
+         SetFillStyle(g, 1, 2);
+         FloodFill(g, 5, 5, 15);
+       }},
       {"clear viewport", [](Graphics& g) { ClearViewPort(g); }},
       {"clear device", [](Graphics& g) { ClearDevice(g); }},
   };

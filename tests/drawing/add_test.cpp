@@ -28,18 +28,21 @@ constexpr double Pi = std::numbers::pi;
 
 TEST(CursorAngle, RunsCounterClockwiseInZeroToTwoPi) {
   const CalcPoint c{65, 31};
-  struct Case { CalcPoint cursor; double lo, hi; };
+  struct Case {
+    CalcPoint cursor;
+    double lo, hi;
+  };
   const double a45 = Pi / 4;
   const Case cases[] = {
-      {{70, 26}, a45, a45},                  // right and above
-      {{65, 20}, Pi / 2, Pi / 2},            // straight above
-      {{60, 26}, 3 * a45, 3 * a45},          // left and above
-      {{50, 31}, Pi, Pi},                    // left, same row
-      {{60, 36}, 5 * a45, 5 * a45},          // left and below
-      {{65, 40}, 3 * Pi / 2, 3 * Pi / 2},    // straight below
-      {{65, 31}, 3 * Pi / 2, 3 * Pi / 2},    // on the centre
-      {{70, 36}, 7 * a45, 7 * a45},          // right and below
-      {{80, 31}, 2 * Pi, 2 * Pi},            // right, same row: never 0
+      {{70, 26}, a45, a45},                // right and above
+      {{65, 20}, Pi / 2, Pi / 2},          // straight above
+      {{60, 26}, 3 * a45, 3 * a45},        // left and above
+      {{50, 31}, Pi, Pi},                  // left, same row
+      {{60, 36}, 5 * a45, 5 * a45},        // left and below
+      {{65, 40}, 3 * Pi / 2, 3 * Pi / 2},  // straight below
+      {{65, 31}, 3 * Pi / 2, 3 * Pi / 2},  // on the centre
+      {{70, 36}, 7 * a45, 7 * a45},        // right and below
+      {{80, 31}, 2 * Pi, 2 * Pi},          // right, same row: never 0
       {{75, 30}, 0.0, Pi / 2},
       {{64, 0}, Pi / 2, Pi},
   };
@@ -139,8 +142,7 @@ TEST(AddLine, EntersByKeysAndMouseAndCancels) {
     EXPECT_EQ(p.cursor.CursorPos, c.end);
     if (std::string(c.script).ends_with("key Enter")) {  // the image follows the keys
       ScreenPoint s = ToScreen(p, c.end);
-      EXPECT_EQ(p.cursor.CursorScreenPos,
-                (ScreenPoint{static_cast<int16_t>(s.x - 1), static_cast<int16_t>(s.y - 1)}));
+      EXPECT_EQ(p.cursor.CursorScreenPos, (ScreenPoint{static_cast<int16_t>(s.x - 1), static_cast<int16_t>(s.y - 1)}));
     }
     if (c.added) {
       ASSERT_EQ(Count(p.store.LineList), 1u);
@@ -190,8 +192,8 @@ TEST(AddArc, QuarterByMouseWithThePreviewTakenOffAgain) {
 
 TEST(AddArc, EndsWithoutAnArcForAShortRadiusOrAPointOffTheCanvas) {
   const char* scripts[] = {
-      "key Right\nkey Right\nkey Enter",                       // radius 2
-      "move 100 0\nkey Enter",                                  // radius point off the Canvas
+      "key Right\nkey Right\nkey Enter",                                   // radius 2
+      "move 100 0\nkey Enter",                                             // radius point off the Canvas
       "key Right\nkey Right\nkey Right\nkey Enter\nmove 0 40\nkey Enter",  // end point off
   };
   for (const char* script : scripts) {
@@ -235,7 +237,9 @@ TEST(AddNote, TextTakesNeitherQuotesNorBackslashesNorCtrlZ) {
   t.Script("text a\"b\\\nkey Ctrl-Z\nkey Tab\nkey Escape\ntext c d\nkey Enter\nkey Enter");
   AddNote(p);
   ASSERT_EQ(Count(p.store.NoteList), 1u);
-  EXPECT_EQ(p.store.NoteList->Data.Text, "ab\t\x1b" "c d");
+  EXPECT_EQ(p.store.NoteList->Data.Text,
+            "ab\t\x1b"
+            "c d");
 }
 
 TEST(AddNote, SizePromptComesBackUntilTheAnswerIsOneDigit) {
@@ -285,8 +289,8 @@ TEST(AddDot, FillsTheHeapUntilMemoryFull) {
 TEST(AddEndToEnd, LineAndArcByKeysThenRedraw) {
   test::RunSetup run;
   run.script = "key l\nkey Enter\n" + Repeat("key Right", 4) + "key Enter\n" +  // (66,33)-(70,33)
-                "key a\nkey Enter\n" + Repeat("key Right", 5) + "key Enter\nkey Enter\n" +
-                "key r\n" + Repeat("key Up", 45);  // the cursor off the Canvas
+               "key a\nkey Enter\n" + Repeat("key Right", 5) + "key Enter\nkey Enter\n" + "key r\n" +
+               Repeat("key Up", 45);  // the cursor off the Canvas
   test::RunResult r = test::RunPlotix(run);
   ASSERT_EQ(r.exitCode, 3) << r.err;  // the script ran out
   std::vector<std::string> shown = test::Messages(r.trace);

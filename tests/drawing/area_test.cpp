@@ -63,13 +63,13 @@ TEST_F(AreaCommand, MoveStretchesALineWithOneEndInside) {
 // reference points alone, and outline points stay.
 struct AreaObjects : AreaCommand {
   void Fill() {
-    PutDot(30, 30);               // inside
-    PutDot(20, 30);               // on the left edge
-    PutDot(30, 40);               // on the bottom edge
-    PutLine(30, 30, 100, 50);     // one end inside
-    PutLine(0, 30, 60, 30);       // crosses, both ends outside
-    PutArc(30, 30, 25, 0.0, 6.0); // centre inside, curve beyond
-    PutArc(60, 30, 25, 0.0, 6.0); // curve crosses, centre outside
+    PutDot(30, 30);                // inside
+    PutDot(20, 30);                // on the left edge
+    PutDot(30, 40);                // on the bottom edge
+    PutLine(30, 30, 100, 50);      // one end inside
+    PutLine(0, 30, 60, 30);        // crosses, both ends outside
+    PutArc(30, 30, 25, 0.0, 6.0);  // centre inside, curve beyond
+    PutArc(60, 30, 25, 0.0, 6.0);  // curve crosses, centre outside
     PutNote(25, 25, "in", 2);
     PutNote(19, 25, "out");
   }
@@ -169,8 +169,10 @@ TEST_F(AreaCommand, CancelledSelectionLeavesEverythingAsItWas) {
       {"right button at the first corner", Pt(20, 20), Arrows(5, 5) + "click right\n"},
       {"right button at the destination", Pt(20, 20), Arrows(5, 5) + "key Enter\n" + Arrows(3, 0) + "click right\n"},
       {"second corner below row 62", Pt(20, 55), Arrows(5, 8) + "key Enter\n"},
-      {"destination corner beyond the left edge", Pt(10, 10), Arrows(10, 10) + "key Enter\n" + Arrows(-15, 0) + "key Enter\n"},
-      {"far corner of the destination outside", Pt(10, 10), Arrows(10, 10) + "key Enter\n" + Arrows(115, 0) + "key Enter\n"},
+      {"destination corner beyond the left edge", Pt(10, 10),
+       Arrows(10, 10) + "key Enter\n" + Arrows(-15, 0) + "key Enter\n"},
+      {"far corner of the destination outside", Pt(10, 10),
+       Arrows(10, 10) + "key Enter\n" + Arrows(115, 0) + "key Enter\n"},
   };
   PutDot(22, 22);
   PutDot(12, 12);

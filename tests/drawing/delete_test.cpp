@@ -215,8 +215,7 @@ TEST_F(DeleteCommand, NothingNearChangesNothing) {
   }
   EXPECT_EQ(p.LastCommand, ModeAddLine);
   EXPECT_EQ(p.UndoObject.Line.P1, Pt(1, 2));
-  EXPECT_EQ(Dots() + "|" + Lines() + "|" + Arcs() + "|" + Notes(),
-            "100,10|100,20-120,20|100,40r5|100,50'x'");
+  EXPECT_EQ(Dots() + "|" + Lines() + "|" + Arcs() + "|" + Notes(), "100,10|100,20-120,20|100,40r5|100,50'x'");
 }
 
 }  // namespace

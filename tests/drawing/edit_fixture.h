@@ -32,9 +32,7 @@ struct EditFixture : ::testing::Test {
 
   // Append an object the way an add does and draw it; no memory test.
   DotNode* PutDot(int x, int y) { return Put(p.store.DotList, DotData{Pt(x, y)}); }
-  LineNode* PutLine(int x1, int y1, int x2, int y2) {
-    return Put(p.store.LineList, LineData{Pt(x1, y1), Pt(x2, y2)});
-  }
+  LineNode* PutLine(int x1, int y1, int x2, int y2) { return Put(p.store.LineList, LineData{Pt(x1, y1), Pt(x2, y2)}); }
   ArcNode* PutArc(int x, int y, int r, double start, double end) {
     return Put(p.store.ArcList, ArcData{Pt(x, y), static_cast<int16_t>(r), start, end});
   }
@@ -59,13 +57,15 @@ struct EditFixture : ::testing::Test {
   // The objects of each list in list order, e.g. "10,10 20,5".
   std::string Dots() const {
     std::ostringstream o;
-    for (DotNode* n = p.store.DotList; n->Next; n = n->Next) o << Sep(n != p.store.DotList) << n->Data.Pos.x << ',' << n->Data.Pos.y;
+    for (DotNode* n = p.store.DotList; n->Next; n = n->Next)
+      o << Sep(n != p.store.DotList) << n->Data.Pos.x << ',' << n->Data.Pos.y;
     return o.str();
   }
   std::string Lines() const {
     std::ostringstream o;
     for (LineNode* n = p.store.LineList; n->Next; n = n->Next)
-      o << Sep(n != p.store.LineList) << n->Data.P1.x << ',' << n->Data.P1.y << '-' << n->Data.P2.x << ',' << n->Data.P2.y;
+      o << Sep(n != p.store.LineList) << n->Data.P1.x << ',' << n->Data.P1.y << '-' << n->Data.P2.x << ','
+        << n->Data.P2.y;
     return o.str();
   }
   std::string Arcs() const {
@@ -120,9 +120,7 @@ struct EditFixture : ::testing::Test {
            ChainBytes(s.NoteList, NoteNodeBytes) + ChainBytes(s.UncopiedNotes, NoteNodeBytes);
   }
   // The heap holds exactly the reachable nodes besides what it held at start.
-  void ExpectHeapMatchesNodes() const {
-    EXPECT_EQ(HeapBookedBytes(p.heap), fixedBooking + NodeBytes());
-  }
+  void ExpectHeapMatchesNodes() const { EXPECT_EQ(HeapBookedBytes(p.heap), fixedBooking + NodeBytes()); }
 
   // Start at `from`, span the rectangle by (dx, dy) with the arrow keys and
   // confirm, then drag it by (mx, my) and confirm.

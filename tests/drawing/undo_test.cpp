@@ -14,7 +14,7 @@ namespace {
 
 struct UndoCase {
   const char* what;
-  void (*command)(EditFixture&);  // builds a drawing and changes it
+  void (*command)(EditFixture&);      // builds a drawing and changes it
   std::vector<std::string> messages;  // one per Undo
   int16_t lastCommand;                // after the last Undo
   std::string drawing;                // dots | lines | arcs | notes
@@ -68,21 +68,29 @@ void MoveStretchingALine(EditFixture& f) {
 }
 
 const UndoCase UndoCases[] = {
-    {"nothing to undo at start", [](EditFixture&) {},
-     {"Sorry, can not undo last command", "Sorry, can not undo last command"}, 0, " |  |  | "},
+    {"nothing to undo at start",
+     [](EditFixture&) {},
+     {"Sorry, can not undo last command", "Sorry, can not undo last command"},
+     0,
+     " |  |  | "},
     {"an added dot toggles",
      [](EditFixture& f) {
        f.PutDot(5, 5);
        f.p.LastCommand = ModeAddDot;
      },
-     {"Dot Removed", "Dot Added", "Dot Removed"}, ModeDeleteDot, " |  |  | "},
+     {"Dot Removed", "Dot Added", "Dot Removed"},
+     ModeDeleteDot,
+     " |  |  | "},
     {"two dots at one place: only the later goes",
      [](EditFixture& f) {
        f.PutDot(5, 5);
        f.PutDot(5, 5);
        f.p.LastCommand = ModeAddDot;
      },
-     {"Dot Removed"}, ModeDeleteDot, "5,5 |  |  | ", false},
+     {"Dot Removed"},
+     ModeDeleteDot,
+     "5,5 |  |  | ",
+     false},
     {"other steps between the add and the undo",
      [](EditFixture& f) {
        f.PutLine(1, 1, 9, 9);
@@ -92,18 +100,29 @@ const UndoCase UndoCases[] = {
        RedrawCommand(f.p);
        DeleteDot(f.p);  // finds nothing
      },
-     {"Line Removed"}, ModeDeleteLine, " |  |  | "},
-    {"a deleted line comes back at the end", ThreeLinesDeleteFirst, {"Line Added"}, ModeAddLine,
+     {"Line Removed"},
+     ModeDeleteLine,
+     " |  |  | "},
+    {"a deleted line comes back at the end",
+     ThreeLinesDeleteFirst,
+     {"Line Added"},
+     ModeAddLine,
      " | 0,20-60,20 0,30-60,30 0,10-60,10 |  | "},
-    {"restored, removed, restored", ThreeLinesDeleteFirst, {"Line Added", "Line Removed", "Line Added"},
-     ModeAddLine, " | 0,20-60,20 0,30-60,30 0,10-60,10 |  | "},
+    {"restored, removed, restored",
+     ThreeLinesDeleteFirst,
+     {"Line Added", "Line Removed", "Line Added"},
+     ModeAddLine,
+     " | 0,20-60,20 0,30-60,30 0,10-60,10 |  | "},
     {"a deleted arc",
      [](EditFixture& f) {
        f.PutArc(40, 30, 10, 0.5, 2.5);
        f.p.cursor.CursorPos = Pt(40, 30);
        DeleteArc(f.p);
      },
-     {"Arc Added", "Arc Removed"}, ModeDeleteArc, " |  |  | ", false},
+     {"Arc Added", "Arc Removed"},
+     ModeDeleteArc,
+     " |  |  | ",
+     false},
     {"a deleted note",
      [](EditFixture& f) {
        f.PutNote(10, 10, "a", 3);
@@ -111,22 +130,37 @@ const UndoCase UndoCases[] = {
        f.p.cursor.CursorPos = Pt(10, 10);
        DeleteNote(f.p);
      },
-     {"Note Added"}, ModeAddNote, " |  |  | 30,30'b' 10,10'a'"},
+     {"Note Added"},
+     ModeAddNote,
+     " |  |  | 30,30'b' 10,10'a'"},
     {"an added note",
      [](EditFixture& f) {
        f.PutNote(10, 10, "a");
        f.p.LastCommand = ModeAddNote;
      },
-     {"Note Removed", "Note Added"}, ModeAddNote, " |  |  | 10,10'a'"},
-    {"a copy of dots only", CopyDotsOnly, {"Uncopied"}, CopyUndone,
-     "12,12 14,14 | 0,40-60,40 | 80,30r5 | 50,50'n'"},
-    {"a copy withdrawn and brought back", CopyDotsOnly, {"Uncopied", "Recopied"}, ModeCopyArea,
+     {"Note Removed", "Note Added"},
+     ModeAddNote,
+     " |  |  | 10,10'a'"},
+    {"a copy of dots only", CopyDotsOnly, {"Uncopied"}, CopyUndone, "12,12 14,14 | 0,40-60,40 | 80,30r5 | 50,50'n'"},
+    {"a copy withdrawn and brought back",
+     CopyDotsOnly,
+     {"Uncopied", "Recopied"},
+     ModeCopyArea,
      "12,12 14,14 42,12 44,14 | 0,40-60,40 | 80,30r5 | 50,50'n'"},
-    {"a second uncopy releases the first one's copies", CopyUndoCopyAgain, {"Uncopied", "Recopied"},
-     ModeCopyArea, "12,12 12,42 | 12,14-14,14 12,44-14,44 |  | "},
-    {"a move taken back", MoveStretchingALine, {"Unmoved"}, ModeMoveArea,
+    {"a second uncopy releases the first one's copies",
+     CopyUndoCopyAgain,
+     {"Uncopied", "Recopied"},
+     ModeCopyArea,
+     "12,12 12,42 | 12,14-14,14 12,44-14,44 |  | "},
+    {"a move taken back",
+     MoveStretchingALine,
+     {"Unmoved"},
+     ModeMoveArea,
      "12,12 50,50 | 12,14-60,14 12,16-18,16 | 15,15r20 | 11,18'n'"},
-    {"a move taken back twice", MoveStretchingALine, {"Unmoved", "Unmoved"}, ModeMoveArea,
+    {"a move taken back twice",
+     MoveStretchingALine,
+     {"Unmoved", "Unmoved"},
+     ModeMoveArea,
      "42,32 50,50 | 42,34-60,14 42,36-48,36 | 45,35r20 | 41,38'n'"},
     {"after a confirmed erase",
      [](EditFixture& f) {
@@ -135,15 +169,29 @@ const UndoCase UndoCases[] = {
        f.tp.Script("key y\nkey Enter\n");
        EraseCommand(f.p);
      },
-     {"Sorry, can not undo last command"}, 0, " |  |  | "},
-    {"no dots", [](EditFixture& f) { f.p.LastCommand = ModeAddDot; },
-     {"No Dots to undo", "No Dots to undo"}, ModeAddDot, " |  |  | "},
-    {"no lines", [](EditFixture& f) { f.p.LastCommand = ModeAddLine; },
-     {"No Lines to undo", "No Lines to undo"}, ModeAddLine, " |  |  | "},
-    {"no arcs", [](EditFixture& f) { f.p.LastCommand = ModeAddArc; },
-     {"No Arcs to undo", "No Arcs to undo"}, ModeAddArc, " |  |  | "},
-    {"no notes", [](EditFixture& f) { f.p.LastCommand = ModeAddNote; },
-     {"No Notes to undo", "No Notes to undo"}, ModeAddNote, " |  |  | "},
+     {"Sorry, can not undo last command"},
+     0,
+     " |  |  | "},
+    {"no dots",
+     [](EditFixture& f) { f.p.LastCommand = ModeAddDot; },
+     {"No Dots to undo", "No Dots to undo"},
+     ModeAddDot,
+     " |  |  | "},
+    {"no lines",
+     [](EditFixture& f) { f.p.LastCommand = ModeAddLine; },
+     {"No Lines to undo", "No Lines to undo"},
+     ModeAddLine,
+     " |  |  | "},
+    {"no arcs",
+     [](EditFixture& f) { f.p.LastCommand = ModeAddArc; },
+     {"No Arcs to undo", "No Arcs to undo"},
+     ModeAddArc,
+     " |  |  | "},
+    {"no notes",
+     [](EditFixture& f) { f.p.LastCommand = ModeAddNote; },
+     {"No Notes to undo", "No Notes to undo"},
+     ModeAddNote,
+     " |  |  | "},
 };
 
 TEST_P(UndoSequence, MessagesListsAndLastCommand) {

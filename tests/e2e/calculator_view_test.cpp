@@ -26,8 +26,8 @@ const std::string Header = "%%HP:T(3)A(D)F(.);\\<< ERASE { #0 #0 } PVIEW 7 FREEZ
 const std::string End = "\\>>\r\n";
 
 std::string Note(int x, int y, const std::string& text, int size) {
-  return "PICT { #" + std::to_string(x) + " #" + std::to_string(y) + " } \"" + text + "\" " +
-         std::to_string(size) + " \\->GROB REPL\r\n";
+  return "PICT { #" + std::to_string(x) + " #" + std::to_string(y) + " } \"" + text + "\" " + std::to_string(size) +
+         " \\->GROB REPL\r\n";
 }
 std::string Line(int x1, int y1, int x2, int y2) {
   return "{ #" + std::to_string(x1) + " #" + std::to_string(y1) + " }{ #" + std::to_string(x2) + " #" +
@@ -35,8 +35,8 @@ std::string Line(int x1, int y1, int x2, int y2) {
 }
 std::string Dot(int x, int y) { return "{ #" + std::to_string(x) + " #" + std::to_string(y) + " } PIXON\r\n"; }
 std::string Arc(int x, int y, int r, const char* from, const char* to) {
-  return "{ #" + std::to_string(x) + " #" + std::to_string(y) + " } #" + std::to_string(r) + " " + from + " " +
-         to + " ARC\r\n";
+  return "{ #" + std::to_string(x) + " #" + std::to_string(y) + " } #" + std::to_string(r) + " " + from + " " + to +
+         " ARC\r\n";
 }
 
 // plotix with the given arguments in dir; the exit code.
@@ -107,8 +107,8 @@ TEST(CalculatorView, ViewChangesNoListFileOrUndo) {
   // one either view would save.
   RunSetup s;
   s.files["pic.48"] = Picture;
-  s.script = "key g\n" + test::Typed("pic.48") + "key d\nkey Enter\nkey F2\nkey Backspace\nkey s\n" +
-             test::Erase(6) + test::Typed("out.48");
+  s.script = "key g\n" + test::Typed("pic.48") + "key d\nkey Enter\nkey F2\nkey Backspace\nkey s\n" + test::Erase(6) +
+             test::Typed("out.48");
   const RunResult r = RunPlotix(s);
   const std::vector<std::string> messages = test::Messages(r.trace);
   ASSERT_GE(messages.size(), 2u);
@@ -118,8 +118,8 @@ TEST(CalculatorView, ViewChangesNoListFileOrUndo) {
 
 // Figures far off the display whose pixel blocks ToScreen's 16-bit wrap
 // brings onto the Canvas: x at or below -32638, y at or below -32705.
-const std::string WrappedFigures = Dot(-32700, 20) + Dot(20, -32705) + Line(-32700, 30, -32650, 30) +
-                                   Arc(-32700, 45, 5, "0.0000", "6.2832");
+const std::string WrappedFigures =
+    Dot(-32700, 20) + Dot(20, -32705) + Line(-32700, 30, -32650, 30) + Arc(-32700, 45, 5, "0.0000", "6.2832");
 
 // The table of drawings of the GROB check: corners, lines of every octant,
 // arcs, notes of each size, overlapping and clipped notes, objects partly
@@ -162,7 +162,9 @@ TEST(GrobExport, FiguresThatTheScreenWrapBringsOnTheCanvasAreLeftOut) {
   ASSERT_EQ(Plotix(dir, "--render pic.48 dos.png --scale 1"), 0);
   ASSERT_EQ(Plotix(dir, "--render pic.48 calc.png --scale 1 --calculator"), 0);
   ASSERT_EQ(Plotix(dir, "--grob pic.48 pic.grob"), 0);
-  auto lit = [](const PngImage& png) { return std::count_if(png.rgb.begin(), png.rgb.end(), [](uint32_t c) { return c != 0; }); };
+  auto lit = [](const PngImage& png) {
+    return std::count_if(png.rgb.begin(), png.rgb.end(), [](uint32_t c) { return c != 0; });
+  };
   EXPECT_EQ(lit(Png(dir + "/dos.png")), 4 * (2 + 51));  // the dots and the line; arcs skip such steps
   EXPECT_EQ(lit(Png(dir + "/calc.png")), 0);
   GrobBitmap grob;
@@ -185,8 +187,7 @@ TEST(GrobExport, MatchesTheCalculatorViewPixelForPixel) {
     for (int y = 0; y < GrobHeight; ++y)
       for (int x = 0; x < GrobWidth; ++x)
         for (int dy = 0; dy < 2; ++dy)
-          for (int dx = 0; dx < 2; ++dx)
-            ASSERT_EQ(png.At(2 * x + dx, 2 * y + dy) != 0, grob.At(x, y)) << x << "," << y;
+          for (int dx = 0; dx < 2; ++dx) ASSERT_EQ(png.At(2 * x + dx, 2 * y + dy) != 0, grob.At(x, y)) << x << "," << y;
   }
 }
 
@@ -197,15 +198,18 @@ TEST(GrobExport, NamesTheFirstObjectTheCalculatorRefusesAndStillWrites) {
     std::string line;  // what stderr says, "" for nothing
   } cases[] = {
       {Note(4, 2, "HP", 2) + Line(0, 0, 130, 63) + Arc(65, 32, 10, "0.0000", "1.0000"), ""},
-      {Note(4, 2, "HP", 0) + Note(4, 20, "big", 9), "the calculator's program stops at the note at { #4 #20 }: "
-                                                     "\\->GROB takes no size 9"},
+      {Note(4, 2, "HP", 0) + Note(4, 20, "big", 9),
+       "the calculator's program stops at the note at { #4 #20 }: "
+       "\\->GROB takes no size 9"},
       // A sign anywhere stops the parse, before any note is drawn.
       {Note(4, 20, "big", 4) + Line(5, 5, 9, 9) + Dot(-3, 5) + Arc(-1, 0, 4, "0.0000", "1.0000"),
        "the calculator cannot read this drawing's program: the dot { #-3 #5 } has a negative number, and a "
        "binary integer with a sign is Invalid Syntax"},
-      {Arc(10, 10, -4, "0.0000", "1.0000") + Note(-1, 3, "x", 1), "the calculator cannot read this drawing's "
+      {Arc(10, 10, -4, "0.0000", "1.0000") + Note(-1, 3, "x", 1),
+       "the calculator cannot read this drawing's "
        "program: the note at { #-1 #3 } has a negative number, and a binary integer with a sign is Invalid Syntax"},
-      {Arc(10, 10, -4, "0.0000", "1.0000"), "the calculator cannot read this drawing's program: the arc "
+      {Arc(10, 10, -4, "0.0000", "1.0000"),
+       "the calculator cannot read this drawing's program: the arc "
        "{ #10 #10 } #-4 has a negative number, and a binary integer with a sign is Invalid Syntax"},
   };
   for (const Case& c : cases) {
@@ -226,9 +230,8 @@ TEST(GrobExport, ExitCodesAndMessages) {
     std::string args;
     int code;
   } cases[] = {
-      {"--grob pic.48 out.grob", 0},         {"--grob missing.48 out.grob", 2},
-      {"--grob . out.grob", 2},              {"--grob pic.48", 64},
-      {"--grob pic.48 out.grob extra", 64},  {"--grob pic.48 no/such/dir/out.grob", 1},
+      {"--grob pic.48 out.grob", 0}, {"--grob missing.48 out.grob", 2},    {"--grob . out.grob", 2},
+      {"--grob pic.48", 64},         {"--grob pic.48 out.grob extra", 64}, {"--grob pic.48 no/such/dir/out.grob", 1},
       {"--grob pic.48 .", 1},
   };
   for (const Case& c : cases) {

@@ -104,11 +104,11 @@ TEST(ImageCommands, WrongOptionsAreUsageErrors) {
   const std::string dir = test::MakeScratchDir();
   test::WriteFile(dir + "/pic.png", test::PngBytes(Picture()));
   test::WriteFile(dir + "/pic.48", "%%HP:T(3)A(D)F(.);\\<< ERASE { #0 #0 } PVIEW 7 FREEZE RAD \r\n\\>>\r\n");
-  for (const char* args : {"--grob pic.png o --dither halftone", "--grob pic.png o --threshold 256",
-                           "--grob pic.png o --threshold 9 --dither ordered", "--grob pic.png o --gamma 0",
-                           "--grob pic.png o --gamma x", "--grob pic.png o --invert --invert",
-                           "--grob pic.png o --scale 2", "--render pic.png o.png --calculator",
-                           "--grob pic.48 o --invert", "--render pic.48 o.png --dither ordered", "--grob pic.png"}) {
+  for (const char* args :
+       {"--grob pic.png o --dither halftone", "--grob pic.png o --threshold 256",
+        "--grob pic.png o --threshold 9 --dither ordered", "--grob pic.png o --gamma 0", "--grob pic.png o --gamma x",
+        "--grob pic.png o --invert --invert", "--grob pic.png o --scale 2", "--render pic.png o.png --calculator",
+        "--grob pic.48 o --invert", "--render pic.48 o.png --dither ordered", "--grob pic.png"}) {
     EXPECT_EQ(Plotix(dir, args), 64) << args;
     EXPECT_FALSE(test::ReadFile(dir + "/err.txt").empty()) << args;
   }
@@ -137,7 +137,8 @@ TEST(ImageCommands, HostileImagesExitTwoWithAReason) {
       const std::string args = std::string(command) + " " + c.file + " out";
       EXPECT_EQ(Plotix(dir, args), 2) << args;
       EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << args;
-      EXPECT_EQ(test::ReadFile(dir + "/err.txt"), "plotix: cannot read " + std::string(c.file) + ": " + c.reason + "\n");
+      EXPECT_EQ(test::ReadFile(dir + "/err.txt"),
+                "plotix: cannot read " + std::string(c.file) + ": " + c.reason + "\n");
       EXPECT_FALSE(test::ReadFile(dir + "/out").size()) << "nothing written";
     }
 }

@@ -85,10 +85,14 @@ TEST(Spine, MousePollsAfterEachPass) {
       // Several presses between two polls are one Enter action.
       {"PressesCountOnce", "move 3 0\nclick left 3\n", 3, {"69, 33"}},
       // Motion and presses made while a prompt waits act after it returns.
-      {"CountedDuringPrompt", "key q\nmove 5 -1\nclick left\nkey n\nkey Enter\n", 3,
+      {"CountedDuringPrompt",
+       "key q\nmove 5 -1\nclick left\nkey n\nkey Enter\n",
+       3,
        {"Really Quit? (y/n) _", "Really Quit? (y/n) n_", "71, 32"}},
       // The mouse is still polled in the pass that confirmed Quit.
-      {"PolledAfterQuit", "key q\nkey y\nmove 1 0\nclick left\nkey Enter\n", 0,
+      {"PolledAfterQuit",
+       "key q\nkey y\nmove 1 0\nclick left\nkey Enter\n",
+       0,
        {"Really Quit? (y/n) _", "Really Quit? (y/n) y_", "67, 33"}},
   };
   for (const Case& c : cases) {

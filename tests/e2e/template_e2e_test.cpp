@@ -20,8 +20,7 @@ using test::RunSetup;
 constexpr int CanvasX = 188, CanvasY = 175;
 
 // Dark on calculator columns 0 to 69 (with --threshold 128).
-const std::string HalfDark =
-    test::PngBytes(test::GreyImage(131, 64, [](int x, int) { return x < 70 ? 0 : 255; }));
+const std::string HalfDark = test::PngBytes(test::GreyImage(131, 64, [](int x, int) { return x < 70 ? 0 : 255; }));
 
 RunResult Session(bool withTemplate, const std::string& keys) {
   RunSetup s;

@@ -43,12 +43,16 @@ struct Case {
   std::string shown;  // the note's text after Get
 };
 const Case Cases[] = {
-    {"a\\<<b\\>>", "a\xab" "b\xbb"},           // the program delimiters as characters
+    {"a\\<<b\\>>",
+     "a\xab"
+     "b\xbb"},                                 // the program delimiters as characters
     {"\\GS x\\->y \\pi", "\x85 x\x8dy \x87"},  // the calculator's own characters
-    {"\\065\\176C \xb0", "A\xb0" "C \xb0"},     // \ddd, and a raw byte as it is
-    {"\\\\GS", "GS"},                          // the calculator reads \GS: the backslash goes
-    {"x\\034y", "xy"},                         // a quote would end the string early
-    {"\\q\\300", "q300"},                      // unknown sequences keep their backslash: it goes
+    {"\\065\\176C \xb0",
+     "A\xb0"
+     "C \xb0"},            // \ddd, and a raw byte as it is
+    {"\\\\GS", "GS"},      // the calculator reads \GS: the backslash goes
+    {"x\\034y", "xy"},     // a quote would end the string early
+    {"\\q\\300", "q300"},  // unknown sequences keep their backslash: it goes
 };
 
 TEST(CalcText, GetReadsNotesAsTheCalculatorDoesAndReSavesThem) {
@@ -103,8 +107,8 @@ TEST(CalcText, TypedCharactersArriveAsTheirCalculatorCodes) {
     const char* typed;
     unsigned char code;
   } cases[] = {
-      {"π", 135}, {"Σ", 133}, {"→", 141}, {"∠", 128}, {"≤", 137}, {"θ", 149}, {"∞", 159}, {"▒", 127},
-      {"∑", 133}, {"∆", 155}, {"\u2126", 157}, {"μ", 181}, {"x\u0304", 129},  // look-alikes
+      {"π", 135}, {"Σ", 133}, {"→", 141}, {"∠", 128},      {"≤", 137}, {"θ", 149},       {"∞", 159},
+      {"▒", 127}, {"∑", 133}, {"∆", 155}, {"\u2126", 157}, {"μ", 181}, {"x\u0304", 129},  // look-alikes
       {"é", 233}, {"«", 171}, {"€", '?'}, {"\u0085", '?'},
   };
   const std::string dir = test::MakeScratchDir();
@@ -112,16 +116,18 @@ TEST(CalcText, TypedCharactersArriveAsTheirCalculatorCodes) {
     SCOPED_TRACE(c.typed);
     RunSetup s;
     // Add Note at the cursor's start (66, 33), in size 2.
-    s.script = "key n\nkey Enter\n" + Typed(c.typed) + "key Backspace\n" + Typed("2") + "key s\n" +
-               Typed("out.48") + Quit;
+    s.script =
+        "key n\nkey Enter\n" + Typed(c.typed) + "key Backspace\n" + Typed("2") + "key s\n" + Typed("out.48") + Quit;
     auto r = RunPlotix(s);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const std::string note = "PICT { #66 #33 } \"" + std::string(1, static_cast<char>(c.code)) + "\" 2 \\->GROB REPL\r\n";
+    const std::string note =
+        "PICT { #66 #33 } \"" + std::string(1, static_cast<char>(c.code)) + "\" 2 \\->GROB REPL\r\n";
     ASSERT_EQ(r.File("out.48"), Header + note + End);
     // The calculator view (rendered) and the GROB light the glyph of the
     // code, which is no box.
     test::WriteFile(dir + "/out.48", r.File("out.48"));
-    const std::string cmd = "cd '" + dir + "' && '" PLOTIX_EXE "' --grob out.48 out.grob && '" PLOTIX_EXE
+    const std::string cmd = "cd '" + dir +
+                            "' && '" PLOTIX_EXE "' --grob out.48 out.grob && '" PLOTIX_EXE
                             "' --render out.48 out.png --calculator --scale 1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     GrobBitmap grob;

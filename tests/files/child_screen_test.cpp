@@ -29,7 +29,9 @@ RunSetup WithTransfer(const std::string& program, const std::string& script) {
 }
 
 // Where a line stands in the trace (npos when it is missing).
-std::size_t LineAt(const std::string& trace, const std::string& line) { return ("\n" + trace).find("\n" + line + "\n"); }
+std::size_t LineAt(const std::string& trace, const std::string& line) {
+  return ("\n" + trace).find("\n" + line + "\n");
+}
 
 bool HasLine(const std::string& trace, const std::string& line) { return LineAt(trace, line) != std::string::npos; }
 
@@ -99,10 +101,9 @@ TEST(TextScreenRun, F1ShowsHelpUntilAKeyAndRebuildsTheScreen) {
   help.script = "key F1\nkey d\nkey l\n";
   const RunResult a = RunPlotix(help);
   EXPECT_EQ(a.exitCode, 3) << a.err;
-  for (const char* line :
-       {"screen:  PLOTIX - HP48SX Graphics Generator                                   Help (F1)",
-        "screen:  Undo     Backspace or the right button takes back the last change;",
-        "screen:  PLOTIX.opt is read from the current folder, then $XDG_CONFIG_HOME/plotix/"})
+  for (const char* line : {"screen:  PLOTIX - HP48SX Graphics Generator                                   Help (F1)",
+                           "screen:  Undo     Backspace or the right button takes back the last change;",
+                           "screen:  PLOTIX.opt is read from the current folder, then $XDG_CONFIG_HOME/plotix/"})
     EXPECT_TRUE(HasLine(a.trace, line)) << line << "\n" << a.trace;
   EXPECT_FALSE(HasLine(a.trace, "command: Add Dot")) << a.trace;  // the key that ended the page
   // Every option that plotix --help names is on the page.

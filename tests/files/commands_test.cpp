@@ -16,20 +16,19 @@ namespace {
 
 using test::Erase;
 using test::Messages;
-using test::Typed;
 using test::RunPlotix;
 using test::RunResult;
 using test::RunSetup;
+using test::Typed;
 
 const std::string Recorder = test::ReadFile(PLOTIX_SOURCE_DIR "/tests/files/record-args.sh");
 const std::string Header = "%%HP:T(3)A(D)F(.);\\<< ERASE { #0 #0 } PVIEW 7 FREEZE RAD \r\n";
-const std::string Example =
-    Header +
-    "PICT { #5 #5 } \"HP48SX\" 2 \\->GROB REPL\r\n"
-    "{ #0 #0 }{ #130 #62 } LINE\r\n"
-    "{ #10 #20 } PIXON\r\n"
-    "{ #65 #32 } #10 1.5708 3.1416 ARC\r\n"
-    "\\>>\r\n";
+const std::string Example = Header +
+                            "PICT { #5 #5 } \"HP48SX\" 2 \\->GROB REPL\r\n"
+                            "{ #0 #0 }{ #130 #62 } LINE\r\n"
+                            "{ #10 #20 } PIXON\r\n"
+                            "{ #65 #32 } #10 1.5708 3.1416 ARC\r\n"
+                            "\\>>\r\n";
 
 // A run whose transfer program and shell are the recording stand-in.
 RunSetup WithRecorder(const std::string& script) {
@@ -168,8 +167,8 @@ TEST(SaveAndGet, ClearingQuestionKeepsOrReplacesTheDrawing) {
     RunSetup setup;
     setup.files["in.48"] = Example;
     setup.files["dot.48"] = dot;
-    setup.script = "key g\n" + Typed("in.48") + "key g\n" + Erase(5) + Typed("dot.48") +
-                  Typed(c.answer) + "key s\n" + Erase(6) + Typed("out");
+    setup.script = "key g\n" + Typed("in.48") + "key g\n" + Erase(5) + Typed("dot.48") + Typed(c.answer) + "key s\n" +
+                   Erase(6) + Typed("out");
     RunResult r = RunPlotix(setup);
     EXPECT_EQ(r.File("out"), c.replaced ? dot : Example) << c.answer << r.trace;
   }
@@ -201,8 +200,8 @@ TEST(Render, DrawingToPng) {
   ASSERT_TRUE(test::ReadPng(dir + "/big.png", img));
   EXPECT_EQ(img.width, 786);
   EXPECT_EQ(img.height, 384);
-  EXPECT_EQ(img.At(62, 122), lit);    // the dot (10, 20)
-  EXPECT_EQ(img.At(783, 375), lit);   // the line's end (130, 62)
+  EXPECT_EQ(img.At(62, 122), lit);   // the dot (10, 20)
+  EXPECT_EQ(img.At(783, 375), lit);  // the line's end (130, 62)
   EXPECT_EQ(img.At(3 * 2 * 100 + 1, 3 * 2 * 10 + 1), 0u);
 }
 
@@ -213,9 +212,13 @@ TEST(Render, ExitCodes) {
     std::string args;
     int code;
   } cases[] = {
-      {"missing.48 out.png", 2}, {". out.png", 2},          {"pic.48", 64},
-      {"pic.48 out.png --scale 0", 64}, {"pic.48 out.png --scale x", 64},
-      {"pic.48 out.png --scale 17", 64}, {"pic.48 out.png --zoom 2", 64},
+      {"missing.48 out.png", 2},
+      {". out.png", 2},
+      {"pic.48", 64},
+      {"pic.48 out.png --scale 0", 64},
+      {"pic.48 out.png --scale x", 64},
+      {"pic.48 out.png --scale 17", 64},
+      {"pic.48 out.png --zoom 2", 64},
       {"pic.48 no/such/dir/out.png", 1},
   };
   for (const auto& c : cases) {

@@ -165,8 +165,8 @@ void ReadLineInto(Program& p, const std::string& line, bool& refused) {
     }
     case 4: {
       double a = 0, b = 0;
-      if (!Hash(line, pos, v[0]) || !Hash(line, pos, v[1]) || !Hash(line, pos, v[2]) ||
-          !Real(line, pos, a) || !Real(line, pos, b))
+      if (!Hash(line, pos, v[0]) || !Hash(line, pos, v[1]) || !Hash(line, pos, v[2]) || !Real(line, pos, a) ||
+          !Real(line, pos, b))
         return;
       s.CurArc->Data.Centre = {v[0], v[1]};
       s.CurArc->Data.Radius = v[2];
@@ -192,9 +192,7 @@ void ReadDrawing(Program& p, const std::string& bytes) {
     if (!refused) ReadLineInto(p, line, refused);
 }
 
-std::string Pair(CalcPoint c) {
-  return "{ #" + std::to_string(c.x) + " #" + std::to_string(c.y) + " }";
-}
+std::string Pair(CalcPoint c) { return "{ #" + std::to_string(c.x) + " #" + std::to_string(c.y) + " }"; }
 
 std::string Angle(double a) {
   const int n = std::snprintf(nullptr, 0, "%5.4f", a);
@@ -209,8 +207,7 @@ std::string FileText(const Store& s) {
   for (const NoteNode* n = s.NoteList; n->Next; n = n->Next)
     out += "PICT " + Pair(n->Data.Pos) + " \"" + n->Data.Text + "\" " + std::to_string(n->Data.Size) +
            " \\->GROB REPL\r\n";
-  for (const LineNode* n = s.LineList; n->Next; n = n->Next)
-    out += Pair(n->Data.P1) + Pair(n->Data.P2) + " LINE\r\n";
+  for (const LineNode* n = s.LineList; n->Next; n = n->Next) out += Pair(n->Data.P1) + Pair(n->Data.P2) + " LINE\r\n";
   for (const DotNode* n = s.DotList; n->Next; n = n->Next) out += Pair(n->Data.Pos) + " PIXON\r\n";
   for (const ArcNode* n = s.ArcList; n->Next; n = n->Next)
     out += Pair(n->Data.Centre) + " #" + std::to_string(n->Data.Radius) + " " + Angle(n->Data.StartAngle) + " " +
@@ -265,14 +262,14 @@ std::string State(const Program& p) {
     o << "note " << n->Data.Pos.x << " " << n->Data.Pos.y << " " << n->Data.Size << " [" << n->Data.Text << "] "
       << booking(n) << (n == s.CurNote ? " cur" : "") << "\n";
   for (const LineNode* n = s.LineList; n; n = n->Next)
-    o << "line " << n->Data.P1.x << " " << n->Data.P1.y << " " << n->Data.P2.x << " " << n->Data.P2.y << " " << booking(n)
-      << (n == s.CurLine ? " cur" : "") << "\n";
+    o << "line " << n->Data.P1.x << " " << n->Data.P1.y << " " << n->Data.P2.x << " " << n->Data.P2.y << " "
+      << booking(n) << (n == s.CurLine ? " cur" : "") << "\n";
   for (const DotNode* n = s.DotList; n; n = n->Next)
-    o << "dot " << n->Data.Pos.x << " " << n->Data.Pos.y << " " << booking(n) << (n == s.CurDot ? " cur" : "")
-      << "\n";
+    o << "dot " << n->Data.Pos.x << " " << n->Data.Pos.y << " " << booking(n) << (n == s.CurDot ? " cur" : "") << "\n";
   for (const ArcNode* n = s.ArcList; n; n = n->Next)
-    o << "arc " << n->Data.Centre.x << " " << n->Data.Centre.y << " " << n->Data.Radius << " " << bits(n->Data.StartAngle)
-      << " " << bits(n->Data.EndAngle) << " " << booking(n) << (n == s.CurArc ? " cur" : "") << "\n";
+    o << "arc " << n->Data.Centre.x << " " << n->Data.Centre.y << " " << n->Data.Radius << " "
+      << bits(n->Data.StartAngle) << " " << bits(n->Data.EndAngle) << " " << booking(n) << (n == s.CurArc ? " cur" : "")
+      << "\n";
   o << "free";
   for (const auto& [offset, size] : h.freeBlocks) o << " " << offset << "+" << size;
   o << "\nbooked " << h.booked.size() << " message [" << p.texts.MessageText << "]\n";
@@ -305,8 +302,9 @@ TEST(ReaderEquivalence, TableOfFiles) {
   const std::string cases[] = {
       "",
       Header + "\\>>\r\n",
-      Header + "PICT { #5 #5 } \"HP48SX\" 2 \\->GROB REPL\r\n{ #0 #0 }{ #130 #62 } LINE\r\n"
-               "{ #10 #20 } PIXON\r\n{ #65 #32 } #10 1.5708 3.1416 ARC\r\n\\>>\r\n",
+      Header +
+          "PICT { #5 #5 } \"HP48SX\" 2 \\->GROB REPL\r\n{ #0 #0 }{ #130 #62 } LINE\r\n"
+          "{ #10 #20 } PIXON\r\n{ #65 #32 } #10 1.5708 3.1416 ARC\r\n\\>>\r\n",
       // line ends of every kind, a CR before a lone LF, a last line without end
       "{ #1 #2 } PIXON\n{ #3 #4 } PIXON\r{ #5 #6 } PIXON\r\n\r\n\n\r{ #7 #8 } PIXON",
       "{ #1 #2 } PIXON\r\x1a{ #3 #4 } PIXON\r\n",
@@ -324,8 +322,11 @@ TEST(ReaderEquivalence, TableOfFiles) {
       "{ #1 #2 } #3 4.9e-324 2.5e-324 ARC\r\n{ #1 #2 } #3 1e-400 1.5}ARC \r\n",
       // notes: empty, quotes inside, size missing or odd, text of 180 and more
       "PICT { #1 #2 } \"\" 3 \\->GROB REPL\r\nPICT { #1 #2 } \"a\"b\" 1 \r\nPICT { #1 #2 } \"a\" \r\n"
-      "PICT { #1 #2 } \"a\" x \r\nPICT { #1 #2 } \"" + std::string(180, 'w') + "\" 2 \r\n"
-      "PICT { #1 #2 } \"" + std::string(181, 'w') + "\" 2 \r\n",
+      "PICT { #1 #2 } \"a\" x \r\nPICT { #1 #2 } \"" +
+          std::string(180, 'w') +
+          "\" 2 \r\n"
+          "PICT { #1 #2 } \"" +
+          std::string(181, 'w') + "\" 2 \r\n",
       // the long note of any length keeps its closing quote and size
       "PICT { #1 #2 } \"" + longText + "\" 3 \\->GROB REPL\r\n{ #9 #9 } PIXON\r\n",
       "PICT { #1 #2 } \"" + std::string(100000, 'q') + "\" 2 \\->GROB REPL\r\n",
@@ -342,17 +343,17 @@ TEST(ReaderEquivalence, AtTheBoundsOfWhatIsKept) {
   for (std::size_t k = 175; k <= 185; ++k) {
     // Markers inside a quoted text, on either side of its 180th character.
     const std::string run(k, 'a');
-    ExpectSameRead("PIXON \"" + run + "#5 #6 #7 \" \r\nPIXON \"" + run + "#5 #6 \r\n" +
-                       "PICT #1 #2 \"" + run + "\" 3 \r\n",
-                   0, {3, 1 << 20});
+    ExpectSameRead(
+        "PIXON \"" + run + "#5 #6 #7 \" \r\nPIXON \"" + run + "#5 #6 \r\n" + "PICT #1 #2 \"" + run + "\" 3 \r\n", 0,
+        {3, 1 << 20});
   }
   for (std::size_t length = 1018; length <= 1030; ++length) {
     // A keyword ending on either side of the line's 1024th character, behind
     // a quoted text that is cut, and behind one that is not.
     const std::string tail = "#1 #2 PIXON";
-    ExpectSameRead("#1 #2 " + std::string(length - 11 - 6, 'y') + tail + "\r\n" +
-                       "\"" + std::string(3000, 'q') + "\"" + std::string(length - 13 - 2, 'y') + tail + "\r\n" +
-                       "\"" + std::string(170, 'q') + "\"" + std::string(length - 172 - 11, 'y') + tail + "\r\n",
+    ExpectSameRead("#1 #2 " + std::string(length - 11 - 6, 'y') + tail + "\r\n" + "\"" + std::string(3000, 'q') + "\"" +
+                       std::string(length - 13 - 2, 'y') + tail + "\r\n" + "\"" + std::string(170, 'q') + "\"" +
+                       std::string(length - 172 - 11, 'y') + tail + "\r\n",
                    0, {1, 1 << 20});
   }
 }
@@ -360,7 +361,8 @@ TEST(ReaderEquivalence, AtTheBoundsOfWhatIsKept) {
 TEST(ReaderEquivalence, FullHeapRefusesTheSameObjects) {
   std::string file = Header;
   for (int i = 0; i < 40; ++i)
-    file += "PICT { #" + std::to_string(i) + " #1 } \"n\" 1 \r\n{ #1 #2 } #3 0.5 1.5 ARC\r\n"
+    file += "PICT { #" + std::to_string(i) +
+            " #1 } \"n\" 1 \r\n{ #1 #2 } #3 0.5 1.5 ARC\r\n"
             "{ #1 #2 } PIXON\r\n{ #1 #2 }{ #3 #4 } LINE\r\n";
   for (uint32_t free : {8u, 400u, 408u, 800u, 2000u, 6000u}) ExpectSameRead(file, free, {5, 1 << 20});
 }
@@ -369,10 +371,15 @@ TEST(ReaderEquivalence, FullHeapRefusesTheSameObjects) {
 // quotes, line ends and long runs.
 std::string RandomFile(std::mt19937& rng) {
   static const char* const pieces[] = {
-      "#",      " ",     "\"",      "{ ",     " }",       "LINE",     "PIXON",   "PICT", "ARC",
-      "\r\n",   "\n",    "\r",      "-",      "+",        ".",        "e",       "E",    "0",
-      "1",      "7",     "32767",   "32768",  "-32768",   "1.5708",   "6.2832",  "1e308", "x",
-      "\\->GROB REPL", "LIN",  "PIX", "\x1a", "\t",  "\xe9", "\x7f", "1e-320", "99999999999999999999",
+      "#",      " ",     "\"",     "{ ",
+      " }",     "LINE",  "PIXON",  "PICT",
+      "ARC",    "\r\n",  "\n",     "\r",
+      "-",      "+",     ".",      "e",
+      "E",      "0",     "1",      "7",
+      "32767",  "32768", "-32768", "1.5708",
+      "6.2832", "1e308", "x",      "\\->GROB REPL",
+      "LIN",    "PIX",   "\x1a",   "\t",
+      "\xe9",   "\x7f",  "1e-320", "99999999999999999999",
   };
   const std::size_t count = sizeof pieces / sizeof pieces[0];
   std::string out;
@@ -416,8 +423,11 @@ double RandomAngle(std::mt19937_64& rng) {
     case 2: return (static_cast<double>(rng() % 200000) + 0.5) / 10000.0 * (rng() % 2 ? 1 : -1);
     case 3: return std::ldexp(static_cast<double>(rng() % (1u << 30)), static_cast<int>(rng() % 2100) - 1075);
     case 4: {
-      const double fixed[] = {0.0, -0.0, DBL_MAX, -DBL_MAX, DBL_MIN, 4.9e-324, 1e15, 1e15 - 0.00005,
-                              999999999999999.99995, -0.00005, 0.00005, 2 * std::numbers::pi, 1e300};
+      const double fixed[] = {0.0,      -0.0,           DBL_MAX,
+                              -DBL_MAX, DBL_MIN,        4.9e-324,
+                              1e15,     1e15 - 0.00005, 999999999999999.99995,
+                              -0.00005, 0.00005,        2 * std::numbers::pi,
+                              1e300};
       return fixed[rng() % (sizeof fixed / sizeof fixed[0])];
     }
     default: return std::uniform_real_distribution<double>(-20.0, 20.0)(rng);
@@ -453,9 +463,26 @@ TEST(WriterEquivalence, RandomDrawings) {
 TEST(WriterEquivalence, AnglesAsPrintfWritesThem) {
   std::mt19937_64 rng(7);
   Drawing d;
-  std::vector<double> angles = {0.0,        -0.0,    -0.00004, 0.00005,  -0.00005, 0.03125, 0.09375,
-                                -0.15625,   1.03125, 0.5,      6.283185, -1.5,     DBL_MAX, -DBL_MAX,
-                                DBL_MIN,    4.9e-324, 1e15,    -1e15,    1e15 - 0.5, 123456789.98765,
+  std::vector<double> angles = {0.0,
+                                -0.0,
+                                -0.00004,
+                                0.00005,
+                                -0.00005,
+                                0.03125,
+                                0.09375,
+                                -0.15625,
+                                1.03125,
+                                0.5,
+                                6.283185,
+                                -1.5,
+                                DBL_MAX,
+                                -DBL_MAX,
+                                DBL_MIN,
+                                4.9e-324,
+                                1e15,
+                                -1e15,
+                                1e15 - 0.5,
+                                123456789.98765,
                                 std::numeric_limits<double>::infinity(),
                                 -std::numeric_limits<double>::infinity(),
                                 std::numeric_limits<double>::quiet_NaN(),

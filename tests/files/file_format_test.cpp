@@ -118,15 +118,15 @@ TEST(ReadLines, ObjectsFromLines) {
       {"{ #10 #20 } PIXON", {"dot 10 20"}},
       {"PICT { #5 #5 } \"HP48SX\" 2 \\->GROB REPL", {"note 5 5 2 [HP48SX]"}},
       {"{ #65 #32 } #10 1.5708 3.1416 ARC", {"arc 65 32 10 1.5708 3.1416"}},
-      {"PIXON #1 #2 ", {"dot 1 2"}},                        // order of the words is free
-      {"{ #1 #2} PIXON", {"dot 1 0"}},                      // brace without a blank: 0
+      {"PIXON #1 #2 ", {"dot 1 2"}},    // order of the words is free
+      {"{ #1 #2} PIXON", {"dot 1 0"}},  // brace without a blank: 0
       {"{#1 #2 }{#3 #4 } LINE", {"line 1 2 3 4"}},
       {"{ #x #40000 } PIXON", {"dot 0 0"}},
       {"{ #1 #2 } #3 abc 1e1 ARC", {"arc 1 2 3 0 10"}},
       {"PICT { #1 #2 } \"LINE PIXON ARC\" 3 \\->GROB REPL", {"note 1 2 3 [LINE PIXON ARC]"}},
       {"PICT { #1 #2 } \"a\" x \\->GROB REPL", {"note 1 2 0 [a]"}},
       {"{ #1 #2 } pixon", {}},
-      {"{ #1 } PIXON", {}},                                 // a field's marker is missing
+      {"{ #1 } PIXON", {}},  // a field's marker is missing
       {"{ #1 #2 } #3 0.0000 1.0000ARC", {}},
       {"PICT { #1 #2 } \"open 1 \\->GROB REPL", {}},
       {"PICT { #1 #2 } \"a\" ", {}},

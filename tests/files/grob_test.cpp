@@ -32,11 +32,11 @@ TEST(GrobFile, HandMadeBits) {
     std::size_t digit;  // index in the word of digits
     char value;
   } cases[] = {
-      {0, 0, 0, '1'},           // the leftmost pixel is the lowest bit of the first digit
+      {0, 0, 0, '1'},  // the leftmost pixel is the lowest bit of the first digit
       {3, 0, 0, '8'},
       {4, 0, 1, '1'},
-      {130, 0, 32, '4'},        // column 130 is bit 2 of the 33rd digit
-      {0, 1, 34, '1'},          // each row is 34 digits
+      {130, 0, 32, '4'},  // column 130 is bit 2 of the 33rd digit
+      {0, 1, 34, '1'},    // each row is 34 digits
       {130, 63, 63 * 34 + 32, '4'},
   };
   for (const Case& c : cases) {

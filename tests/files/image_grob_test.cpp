@@ -51,12 +51,12 @@ RgbaImage PhotoLike() {
 
 TEST(ImageGrob, ThresholdGivesExactBits) {
   const uint8_t half = test::SrgbOfLight(0.5);  // a pixel half black, half white
-  const RgbaImage bars = GreyImage(131, 64, [](int x, int y) {
-    return (x >= 10 && x < 20) || x == 100 || (y >= 30 && y < 33) ? 0 : 255;
-  });
+  const RgbaImage bars =
+      GreyImage(131, 64, [](int x, int y) { return (x >= 10 && x < 20) || x == 100 || (y >= 30 && y < 33) ? 0 : 255; });
   // Two source pixels to a display pixel: a bar on whole display pixels,
   // and one of two source columns straddling display columns 20 and 21.
-  const RgbaImage bars2 = GreyImage(262, 128, [](int x, int) { return (x >= 20 && x < 40) || x == 41 || x == 42 ? 0 : 255; });
+  const RgbaImage bars2 =
+      GreyImage(262, 128, [](int x, int) { return (x >= 20 && x < 40) || x == 41 || x == 42 ? 0 : 255; });
   const RgbaImage ramp = GreyImage(131, 64, [](int x, int) { return static_cast<uint8_t>(std::min(255, 2 * x)); });
   const RgbaImage checker = GreyImage(262, 128, [](int x, int y) { return (x + y) % 2 ? 255 : 0; });
   RgbaImage alpha = GreyImage(131, 64, [](int, int) { return 0; });
@@ -83,8 +83,10 @@ TEST(ImageGrob, ThresholdGivesExactBits) {
     ImageOptions options;
     std::function<bool(int, int)> lit;
   } cases[] = {
-      {"bars", bars, Threshold(128), [](int x, int y) { return (x >= 10 && x < 20) || x == 100 || (y >= 30 && y < 33); }},
-      {"bars inverted", bars, inverted, [](int x, int y) { return !((x >= 10 && x < 20) || x == 100 || (y >= 30 && y < 33)); }},
+      {"bars", bars, Threshold(128),
+       [](int x, int y) { return (x >= 10 && x < 20) || x == 100 || (y >= 30 && y < 33); }},
+      {"bars inverted", bars, inverted,
+       [](int x, int y) { return !((x >= 10 && x < 20) || x == 100 || (y >= 30 && y < 33)); }},
       {"bars halved", bars2, Threshold(128), [](int x, int) { return x >= 10 && x < 20; }},
       {"half pixels at their sRGB value", bars2, Threshold(half), [](int x, int) { return x >= 10 && x < 20; }},
       {"half pixels below", bars2, Threshold(half + 1), [](int x, int) { return x >= 10 && x < 22; }},
@@ -151,8 +153,8 @@ TEST(ImageGrob, ExifOrientationsTurnTheImage) {
     // each, from column 49.5. Half-covered display pixels stay unlit.
     const double scale = tall ? 16 : 32, left = tall ? 49.5 : 1.5;
     auto lit = [&](int x, int y) {
-      return x >= std::ceil(left + c.u0 * scale) && x + 1 <= std::floor(left + c.u1 * scale) &&
-             y >= c.v0 * scale && y + 1 <= c.v1 * scale;
+      return x >= std::ceil(left + c.u0 * scale) && x + 1 <= std::floor(left + c.u1 * scale) && y >= c.v0 * scale &&
+             y + 1 <= c.v1 * scale;
     };
     EXPECT_EQ(Differences(ConvertPixels(img, Threshold(128), c.orientation), lit), "") << c.orientation;
   }
@@ -172,7 +174,7 @@ TEST(ImageGrob, DithersKeepTheToneOfAGreyRamp) {
   struct Case {
     Dither dither;
     int group;
-    double tolerance;  // largest difference of a group's mean darkness
+    double tolerance;    // largest difference of a group's mean darkness
     double first, last;  // the span of light checked (Atkinson drops a quarter of the error)
   } cases[] = {
       {Dither::FloydSteinberg, 3, 0.05, 0, 1},

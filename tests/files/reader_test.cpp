@@ -28,8 +28,12 @@ TEST(LineReader, LineEndsCtrlZAndLongLines) {
       {"a\nb", {"a", "b"}},
       {"a\rb\r\n\nc", {"a", "b", "", "c"}},
       {"\r\r", {"", ""}},
-      {"a\r\n\x1a" "b\r\n", {"a"}},
-      {"ab\x1a" "cd\r\n", {"ab"}},
+      {"a\r\n\x1a"
+       "b\r\n",
+       {"a"}},
+      {"ab\x1a"
+       "cd\r\n",
+       {"ab"}},
       {std::string(MaxFileLine + 500, 'x') + "\r\nz", {std::string(MaxFileLine, 'x'), "z"}},
   };
   // In blocks of every small size too, so that each line end, a CR LF pair
@@ -92,18 +96,12 @@ TEST(Scanners, HashNumbers) {
     int16_t value;
     std::size_t pos;  // where the scan stops
   } cases[] = {
-      {"{ #12 #3 }", true, 12, 5},
-      {"#-32768 ", true, -32768, 7},
-      {"#32767 ", true, 32767, 6},
-      {"#32768 ", true, 0, 6},
-      {"#-32769 ", true, 0, 7},
-      {"#99999999999999999999 ", true, 0, 21},
-      {"#+7 ", true, 7, 3},
-      {"# ", true, 0, 1},
-      {"#-- ", true, 0, 3},
-      {"#1} ", true, 0, 3},
-      {"#0x10 ", true, 0, 5},
-      {"#5}", false, 0, 0},
+      {"{ #12 #3 }", true, 12, 5}, {"#-32768 ", true, -32768, 7},
+      {"#32767 ", true, 32767, 6}, {"#32768 ", true, 0, 6},
+      {"#-32769 ", true, 0, 7},    {"#99999999999999999999 ", true, 0, 21},
+      {"#+7 ", true, 7, 3},        {"# ", true, 0, 1},
+      {"#-- ", true, 0, 3},        {"#1} ", true, 0, 3},
+      {"#0x10 ", true, 0, 5},      {"#5}", false, 0, 0},
       {"no hash ", false, 0, 0},
   };
   for (const auto& c : cases) {

@@ -30,19 +30,21 @@ TEST(TypedText, NoteLineOf2000CharactersKeepsItsFirst180) {
   s.script = "key g\n" + Typed("in.48") + "key s\n" + Erase(5) + Typed("out.48") + Quit;
   auto r = RunPlotix(s);
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.File("out.48"), Header + "PICT { #10 #20 } \"" + text.substr(0, 180) +
-                                  "\" 2 \\->GROB REPL\r\n{ #3 #4 } PIXON\r\n" + End);
+  EXPECT_EQ(r.File("out.48"),
+            Header + "PICT { #10 #20 } \"" + text.substr(0, 180) + "\" 2 \\->GROB REPL\r\n{ #3 #4 } PIXON\r\n" + End);
 }
 
 TEST(TypedText, NotePromptRefusesQuoteAndBackslashTakesEscapeAndTab) {
   RunSetup s;
   // Add Note at the cursor; the size prompt offers 1.
-  s.script = "key n\nkey Enter\ntext a\\b\"c\nkey Escape\nkey Tab\nkey Ctrl-A\n" + Typed("d") +
-             "key Enter\nkey s\n" + Typed("out.48") + Quit;
+  s.script = "key n\nkey Enter\ntext a\\b\"c\nkey Escape\nkey Tab\nkey Ctrl-A\n" + Typed("d") + "key Enter\nkey s\n" +
+             Typed("out.48") + Quit;
   auto r = RunPlotix(s);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::string saved = r.File("out.48");
-  EXPECT_NE(saved.find(" \"abc\x1b\t\x01" "d\" 1 \\->GROB REPL\r\n"), std::string::npos)
+  EXPECT_NE(saved.find(" \"abc\x1b\t\x01"
+                       "d\" 1 \\->GROB REPL\r\n"),
+            std::string::npos)
       << testing::PrintToString(saved);
 }
 
@@ -51,9 +53,9 @@ TEST(TypedText, NotePromptRefusesQuoteAndBackslashTakesEscapeAndTab) {
 TEST(TypedText, FileNamePromptsRefuseControlCharacters) {
   const std::string controls = "key Escape\nkey Escape\nkey Tab\nkey Ctrl-A\nkey Ctrl-Z\ntext \x7f\n";
   RunSetup s;
-  s.script = "key d\nkey Enter\nkey s\ntext p\n" + controls + "text .48\nkey Enter\n" +  // Save
+  s.script = "key d\nkey Enter\nkey s\ntext p\n" + controls + "text .48\nkey Enter\n" +                  // Save
              "key g\n" + Erase(4) + "text p\n" + controls + "text .48\nkey Enter\nkey y\nkey Enter\n" +  // Get
-             "key t\n" + Erase(4) + "text p\n" + controls + "text .48\nkey Enter\n" + Quit;  // To48
+             "key t\n" + Erase(4) + "text p\n" + controls + "text .48\nkey Enter\n" + Quit;              // To48
   auto r = RunPlotix(s);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.File("p.48"), Header + "{ #66 #33 } PIXON\r\n" + End);

@@ -155,7 +155,7 @@ std::pair<int, int> ReadMotion(Host& h) {
 
 // Before the program has drawn its cursor the pointer's moves are relative.
 TEST(HostDevices, BeforeTheCursorIsKnownPointerMovesAreHalvedWithTheRemainderCarried) {
-  Host h;  // no script: input from the devices
+  Host h;                                    // no script: input from the devices
   RouteDeviceEvent(h, PointerAt(100, 100));  // the first position only places the pointer
   EXPECT_EQ(ReadMotion(h), std::make_pair(0, 0));
   const struct {
@@ -181,18 +181,18 @@ TEST(HostDevices, PointerPositionBecomesTheMotionThatBringsTheCursorUnderIt) {
   Graphics g;
   HostCursorMoved(h, 321, 241);
   const struct {
-    int x, y;       // pointer
-    int mx, my;     // motion read
-    int cx, cy;     // where the program then draws its cursor
+    int x, y;    // pointer
+    int mx, my;  // motion read
+    int cx, cy;  // where the program then draws its cursor
   } steps[] = {
-      {330, 241, 4, 0, 329, 241},     // ahead: 8 pixels
-      {330, 241, 0, 0, 329, 241},     // one pixel short is on the pointer's pixel pair
-      {320, 230, -5, -6, 319, 229},   // behind: rounded down
-      {2, 240, -159, 5, 5, 239},      // the program stops at its edge
-      {101, 240, 48, 0, 101, 239},    // counted from there
+      {330, 241, 4, 0, 329, 241},    // ahead: 8 pixels
+      {330, 241, 0, 0, 329, 241},    // one pixel short is on the pointer's pixel pair
+      {320, 230, -5, -6, 319, 229},  // behind: rounded down
+      {2, 240, -159, 5, 5, 239},     // the program stops at its edge
+      {101, 240, 48, 0, 101, 239},   // counted from there
   };
   for (const auto& st : steps) {
-    EXPECT_FALSE(HostKeyWaiting(h, g));  // the next pass: the window's events come after it
+    EXPECT_FALSE(HostKeyWaiting(h, g));                  // the next pass: the window's events come after it
     RouteDeviceEvent(h, PointerAt(st.x + 7, st.y + 7));  // replaced by the next
     RouteDeviceEvent(h, PointerAt(st.x, st.y));
     EXPECT_EQ(ReadMotion(h), std::make_pair(st.mx, st.my)) << st.x << "," << st.y;

@@ -39,7 +39,8 @@ TEST(HostChild, RunsOnTheTextScreenWhileTheEditorIgnoresInterrupts) {
   HostWriteText(t.host, "");
   HostWriteText(t.host, "    banner");
   int status = -1;
-  struct sigaction before{}, now{};
+  struct sigaction before {
+  }, now{};
   sigaction(SIGQUIT, nullptr, &before);
   // The stand-in interrupts and quits its parent, this test, which survives.
   ASSERT_EQ(HostRunChild(t.host, dir + "/rec", {"take plotix.ini, send a b"}, status), 0);
@@ -61,7 +62,8 @@ TEST(HostChild, ScriptKeysGoToTheChildOnlyWhileItRuns) {
   HostShowDisplay(t.host, t.g);
   // The output's own line; behind the prompt if the keys came before it.
   const std::string trace = t.trace.str();
-  EXPECT_TRUE(trace.find("\nscreen: hi\n") != std::string::npos || trace.find("\nscreen: # hi\n") != std::string::npos ||
+  EXPECT_TRUE(trace.find("\nscreen: hi\n") != std::string::npos ||
+              trace.find("\nscreen: # hi\n") != std::string::npos ||
               trace.find("\nscreen: $ hi\n") != std::string::npos)
       << trace;
 }

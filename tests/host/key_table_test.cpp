@@ -55,8 +55,7 @@ TEST(KeyTable, EveryKeyTheEditorReadsGivesThePcBytes) {
       {PlotixKeyF12, 0, {}},
       {PlotixKeyNone, Ctrl, {}},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(PcKeyBytes(c.key, c.mods), c.bytes) << "key " << c.key << " mods " << c.mods;
+  for (const Case& c : cases) EXPECT_EQ(PcKeyBytes(c.key, c.mods), c.bytes) << "key " << c.key << " mods " << c.mods;
 }
 
 PlotixEvent Key(int key, int mods) {

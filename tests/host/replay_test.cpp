@@ -17,16 +17,40 @@ TEST(ReplayParse, KeyLinesGiveTheKeyboardBytes) {
     const char* line;
     std::vector<int> bytes;
   } cases[] = {
-      {"key a", {'a'}},          {"key  ", {' '}},         {"key a  ", {'a'}},      {"key #", {'#'}},
-      {"key \xC3\xA9", {233}},   {"key Enter", {13}},      {"key Backspace", {8}},  {"key Escape", {27}},
-      {"key Tab", {9}},          {"key Up", {0, 72}},      {"key Down", {0, 80}},   {"key Left", {0, 75}},
-      {"key Right", {0, 77}},    {"key F1", {0, 59}},      {"key F10", {0, 68}},    {"key Home", {0, 71}},
-      {"key End", {0, 79}},      {"key PgUp", {0, 73}},    {"key PgDn", {0, 81}},   {"key Ins", {0, 82}},
-      {"key Del", {0, 83}},      {"key Ctrl-A", {1}},      {"key Ctrl-Z", {26}},    {"key Enter\r", {13}},
-      {"  key q", {'q'}},        {"key \xE2\x82\xAC", {'?'}},  // no byte for the euro sign, as typed
+      {"key a", {'a'}},
+      {"key  ", {' '}},
+      {"key a  ", {'a'}},
+      {"key #", {'#'}},
+      {"key \xC3\xA9", {233}},
+      {"key Enter", {13}},
+      {"key Backspace", {8}},
+      {"key Escape", {27}},
+      {"key Tab", {9}},
+      {"key Up", {0, 72}},
+      {"key Down", {0, 80}},
+      {"key Left", {0, 75}},
+      {"key Right", {0, 77}},
+      {"key F1", {0, 59}},
+      {"key F10", {0, 68}},
+      {"key Home", {0, 71}},
+      {"key End", {0, 79}},
+      {"key PgUp", {0, 73}},
+      {"key PgDn", {0, 81}},
+      {"key Ins", {0, 82}},
+      {"key Del", {0, 83}},
+      {"key Ctrl-A", {1}},
+      {"key Ctrl-Z", {26}},
+      {"key Enter\r", {13}},
+      {"  key q", {'q'}},
+      {"key \xE2\x82\xAC", {'?'}},  // no byte for the euro sign, as typed
       // the calculator's characters and their look-alikes; C1 controls are none
-      {"key π", {135}},          {"key ▒", {127}},         {"key x\u0304", {129}}, {"key ∑", {133}},
-      {"key \u2126", {157}},     {"key μ", {181}},         {"key \u0085", {'?'}},
+      {"key π", {135}},
+      {"key ▒", {127}},
+      {"key x\u0304", {129}},
+      {"key ∑", {133}},
+      {"key \u2126", {157}},
+      {"key μ", {181}},
+      {"key \u0085", {'?'}},
   };
   for (const auto& c : cases) {
     const Replay r = Parse(c.line);
@@ -70,18 +94,10 @@ TEST(ReplayParse, BadLinesNameTheirLine) {
     const char* script;
     const char* error;
   } cases[] = {
-      {"key", "line 1:"},
-      {"key a\nkey Bogus", "line 2:"},
-      {"\n\nkey ab", "line 3:"},
-      {"press a", "line 1:"},
-      {"move 1", "line 1:"},
-      {"move 1 2 3", "line 1:"},
-      {"move x 2", "line 1:"},
-      {"move 40000 0", "line 1:"},
-      {"click middle", "line 1:"},
-      {"click left 0", "line 1:"},
-      {"click left two", "line 1:"},
-      {"click", "line 1:"},
+      {"key", "line 1:"},          {"key a\nkey Bogus", "line 2:"}, {"\n\nkey ab", "line 3:"},
+      {"press a", "line 1:"},      {"move 1", "line 1:"},           {"move 1 2 3", "line 1:"},
+      {"move x 2", "line 1:"},     {"move 40000 0", "line 1:"},     {"click middle", "line 1:"},
+      {"click left 0", "line 1:"}, {"click left two", "line 1:"},   {"click", "line 1:"},
       {"Key a", "line 1:"},
   };
   for (const auto& c : cases) {
@@ -158,12 +174,10 @@ TEST(ReplayUtf8, InvalidBytesStandForThemselves) {
     std::string text;
     std::vector<unsigned> cps;
   } cases[] = {
-      {"a\xC3\xA9", {'a', 0xE9}},
-      {"\xE9z", {0xE9, 'z'}},               // a lone Latin-1 byte
-      {"\xC3", {0xC3}},                     // cut short at the end
-      {"\xC0\x80", {0xC0, 0x80}},           // overlong
-      {"\xE2\x82\xAC", {0x20AC}},
-      {"\xED\xA0\x80", {0xED, 0xA0, 0x80}}, // surrogate
+      {"a\xC3\xA9", {'a', 0xE9}}, {"\xE9z", {0xE9, 'z'}},                // a lone Latin-1 byte
+      {"\xC3", {0xC3}},                                                  // cut short at the end
+      {"\xC0\x80", {0xC0, 0x80}},                                        // overlong
+      {"\xE2\x82\xAC", {0x20AC}}, {"\xED\xA0\x80", {0xED, 0xA0, 0x80}},  // surrogate
   };
   for (const auto& c : cases) {
     std::vector<unsigned> got;

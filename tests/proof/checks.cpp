@@ -46,21 +46,18 @@ void Expect(std::map<const void*, uint32_t>& want, const Node* first, uint32_t b
   for (const Node* n = first; n != nullptr; n = n->Next) want[n] = bytes;
 }
 
-uint32_t ImageBooking(const Image& img) {
-  return HeapRoundUp(ImageSize(0, 0, img.width - 1, img.height - 1));
-}
+uint32_t ImageBooking(const Image& img) { return HeapRoundUp(ImageSize(0, 0, img.width - 1, img.height - 1)); }
 
 }  // namespace
 
 std::string CheckListShapes(const Program& p) {
   const Store& s = p.store;
   const std::size_t limit = HeapSize / HeapGranule;
-  for (std::string e : {ChainShape(s.DotList, "dot list", limit), ChainShape(s.LineList, "line list", limit),
-                        ChainShape(s.ArcList, "arc list", limit), ChainShape(s.NoteList, "note list", limit),
-                        ChainShape(s.UncopiedDots, "parked dots", limit),
-                        ChainShape(s.UncopiedLines, "parked lines", limit),
-                        ChainShape(s.UncopiedArcs, "parked arcs", limit),
-                        ChainShape(s.UncopiedNotes, "parked notes", limit)})
+  for (std::string e :
+       {ChainShape(s.DotList, "dot list", limit), ChainShape(s.LineList, "line list", limit),
+        ChainShape(s.ArcList, "arc list", limit), ChainShape(s.NoteList, "note list", limit),
+        ChainShape(s.UncopiedDots, "parked dots", limit), ChainShape(s.UncopiedLines, "parked lines", limit),
+        ChainShape(s.UncopiedArcs, "parked arcs", limit), ChainShape(s.UncopiedNotes, "parked notes", limit)})
     if (!e.empty()) return e;
   return "";
 }
@@ -149,8 +146,8 @@ std::string ListsText(const Program& p) {
   for (const DotNode* n = s.DotList; n && n->Next; n = n->Next) o << ' ' << n->Data.Pos.x << ',' << n->Data.Pos.y;
   o << "\narcs:";
   for (const ArcNode* n = s.ArcList; n && n->Next; n = n->Next) {
-    o << ' ' << n->Data.Centre.x << ',' << n->Data.Centre.y << " r" << n->Data.Radius << ' ' << Fixed4(n->Data.StartAngle) << ".."
-      << Fixed4(n->Data.EndAngle);
+    o << ' ' << n->Data.Centre.x << ',' << n->Data.Centre.y << " r" << n->Data.Radius << ' '
+      << Fixed4(n->Data.StartAngle) << ".." << Fixed4(n->Data.EndAngle);
   }
   return o.str();
 }
@@ -232,8 +229,7 @@ std::string CheckImageInput(const std::string& bytes) {
     header = h;
     if (h.width <= 0 || h.height <= 0 || static_cast<int64_t>(h.width) * h.height > (1 << 20))
       failure = "began with a size outside the limit";
-    else
-      seen.assign(static_cast<std::size_t>(h.width) * h.height, false);
+    else seen.assign(static_cast<std::size_t>(h.width) * h.height, false);
     ScalerBegin(scaler, options, h);
   };
   sink.row = [&](const ImageRow& r) {
@@ -386,8 +382,7 @@ std::string CheckKermitInput(const std::string& bytes) {
   if (bytes.size() < 2) return "";
   const auto b0 = static_cast<unsigned char>(bytes[0]);
   std::string contents((b0 % 16) * 37u, '\0');
-  for (std::size_t i = 0; i < contents.size(); ++i)
-    contents[i] = static_cast<char>((i / (1 + b0 % 5)) * 53 + i % 3);
+  for (std::size_t i = 0; i < contents.size(); ++i) contents[i] = static_cast<char>((i / (1 + b0 % 5)) * 53 + i % 3);
   const char* const names[] = {"a.48", "~x #&.48", "\x01\x7f\xe9 n"};
   const std::string name = names[static_cast<unsigned char>(bytes[1]) % 3];
   Sender s;

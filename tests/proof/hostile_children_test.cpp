@@ -101,8 +101,8 @@ TEST(HostileChildren, JobsOfTheShellEndWithTheEditor) {
   const std::string job = UniqueSleep(0), foreground = UniqueSleep(1), apart = UniqueSleep(2);
   {
     const std::string dir = MakeScratchDir();
-    const pid_t pid = StartEditor(dir, "key o\n" + Typed("y") + Typed(job + " &") + Typed("touch started") +
-                                           Typed(foreground));
+    const pid_t pid =
+        StartEditor(dir, "key o\n" + Typed("y") + Typed(job + " &") + Typed("touch started") + Typed(foreground));
     ASSERT_TRUE(WaitFor(dir + "/started"));
     for (int i = 0; i < 3000 && !Running(foreground); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(Running(job) && Running(foreground));
@@ -115,8 +115,8 @@ TEST(HostileChildren, JobsOfTheShellEndWithTheEditor) {
   }
   {
     RunSetup setup;
-    setup.script = "key o\n" + Typed("y") + Typed(job + " &") + Typed("setsid " + apart + " &") + Typed("exit") +
-                   "key d\n";
+    setup.script =
+        "key o\n" + Typed("y") + Typed(job + " &") + Typed("setsid " + apart + " &") + Typed("exit") + "key d\n";
     const RunResult r = RunPlotix(setup);
     EXPECT_EQ(r.exitCode, 3) << r.err;
     EXPECT_TRUE(Shown(r.trace, "Welcome Back")) << r.trace;
@@ -138,8 +138,9 @@ TEST(HostileChildren, AChildThatStopsItselfIsContinued) {
   EXPECT_EQ(r.exitCode, 3) << r.err;
   EXPECT_TRUE(Shown(r.trace, "Download Complete")) << r.trace;
   EXPECT_NE(r.trace.find("screen: after\n"), std::string::npos) << r.trace;
-  EXPECT_NE(r.trace.find(std::string("screen: ") + "PLOTIX: the program stopped and was continued (Ctrl+Break ends it)\n"),
-            std::string::npos)
+  EXPECT_NE(
+      r.trace.find(std::string("screen: ") + "PLOTIX: the program stopped and was continued (Ctrl+Break ends it)\n"),
+      std::string::npos)
       << r.trace;
 }
 

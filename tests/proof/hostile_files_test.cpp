@@ -30,7 +30,6 @@ namespace fs = std::filesystem;
 const std::string Header = "%%HP:T(3)A(D)F(.);\\<< ERASE { #0 #0 } PVIEW 7 FREEZE RAD \r\n";
 const std::string End = "\\>>\r\n";
 
-
 // Get `name` into an empty drawing, then save it as `out`.
 std::string GetThenSave(const std::string& name, const std::string& out) {
   return "key g\n" + Typed(name) + "key s\n" + Erase(static_cast<int>(name.size())) + Typed(out);
@@ -51,7 +50,9 @@ Outcome RunIn(const std::string& dir, int uid = -1) {
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(127);
-    if (uid >= 0 && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(uid)) != 0 || setuid(static_cast<uid_t>(uid)) != 0)) _exit(126);
+    if (uid >= 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(uid)) != 0 || setuid(static_cast<uid_t>(uid)) != 0))
+      _exit(126);
     alarm(120);
     execl(PLOTIX_EXE, PLOTIX_EXE, "--headless", "--replay", "script.txt", "--trace", "trace.txt",
           static_cast<char*>(nullptr));
@@ -164,8 +165,8 @@ TEST(HostileRead, OutOfRangeNumbersAndExtremeAnglesSaveAsTheyRead) {
                               "{ #65 #31 } #32767 1e400 -1e-400 ARC\r\n"
                               "PICT { #200 #-3 } \"big\" 7 \\->GROB REPL\r\n" +
                               End;
-  const std::string dir = Scratch(GetThenSave("in.48", "a.48") + "key g\n" + Erase(4) + Typed("a.48") +
-                                  Typed("y") + "key s\n" + Erase(4) + Typed("b.48"));
+  const std::string dir = Scratch(GetThenSave("in.48", "a.48") + "key g\n" + Erase(4) + Typed("a.48") + Typed("y") +
+                                  "key s\n" + Erase(4) + Typed("b.48"));
   WriteFile(dir + "/in.48", hostile);
   const Outcome o = RunIn(dir);
   EXPECT_EQ(o.exitCode, 3);
@@ -175,11 +176,11 @@ TEST(HostileRead, OutOfRangeNumbersAndExtremeAnglesSaveAsTheyRead) {
   char big[400];
   std::snprintf(big, sizeof big, "%.4f", 1e300);
   for (const std::string& line : std::initializer_list<std::string>{
-           "{ #0 #0 } PIXON\r\n",                           // beyond 16 bits: 0
+           "{ #0 #0 } PIXON\r\n",  // beyond 16 bits: 0
            "{ #32767 #-32768 }{ #0 #0 } LINE\r\n",
            "{ #65 #31 } #10 -1000.0000 " + std::string(big) + " ARC\r\n",  // whole, not cut
-           "{ #65 #31 } #-5 0.0000 0.0000 ARC\r\n",         // no infinities or NaN
-           "{ #65 #31 } #32767 0.0000 0.0000 ARC\r\n",      // out of range: 0
+           "{ #65 #31 } #-5 0.0000 0.0000 ARC\r\n",                        // no infinities or NaN
+           "{ #65 #31 } #32767 0.0000 0.0000 ARC\r\n",                     // out of range: 0
            "PICT { #200 #-3 } \"big\" 7 \\->GROB REPL\r\n",
        })
     EXPECT_NE(a.find(line), std::string::npos) << line << "\nin:\n" << a;
@@ -199,9 +200,8 @@ std::string BigDrawing() {
 }
 
 TEST(HostileSave, FullDiskKeepsTheOldFile) {
-  const std::string dir =
-      Scratch("key g\n" + Typed("src.48") + "key s\n" + Erase(6) + Typed("full/pic.48") + "key s\n" + Erase(11) +
-              Typed("full/new.48"));
+  const std::string dir = Scratch("key g\n" + Typed("src.48") + "key s\n" + Erase(6) + Typed("full/pic.48") +
+                                  "key s\n" + Erase(11) + Typed("full/new.48"));
   WriteFile(dir + "/src.48", BigDrawing());
   Tmpfs disk(dir + "/full", "size=64k");
   if (!disk.mounted) GTEST_SKIP() << "cannot mount a small tmpfs here (not root?)";
@@ -232,14 +232,14 @@ TEST(HostileSave, ReadOnlyPlacesGiveErrorOpeningFileAndKeepTheOldFile) {
   chmod((dir + "/rodir/old.48").c_str(), 0444);
   chmod((dir + "/rodir").c_str(), 0555);
   chmod(dir.c_str(), 0755);
-  for (const std::string& f : {dir, dir + "/ro.48", dir + "/rodir", dir + "/rodir/old.48", dir + "/PLOTIX.opt",
-                               dir + "/script.txt"})
+  for (const std::string& f :
+       {dir, dir + "/ro.48", dir + "/rodir", dir + "/rodir/old.48", dir + "/PLOTIX.opt", dir + "/script.txt"})
     if (chown(f.c_str(), Nobody, Nobody) != 0) GTEST_SKIP() << "cannot hand the files to nobody";
   const Outcome o = RunIn(dir, Nobody);
   if (o.exitCode == 126) GTEST_SKIP() << "cannot run as nobody here";
   ASSERT_EQ(o.exitCode, 3) << o.trace;
-  for (const char* text : {"Error Opening File ro.48", "Error Opening File rodir/new.48",
-                           "Error Opening File rodir/old.48"})
+  for (const char* text :
+       {"Error Opening File ro.48", "Error Opening File rodir/new.48", "Error Opening File rodir/old.48"})
     EXPECT_TRUE(Shown(o.trace, text)) << text << "\n" << o.trace;
   EXPECT_EQ(ReadFile(dir + "/ro.48"), Old);
   EXPECT_EQ(ReadFile(dir + "/rodir/old.48"), Old);

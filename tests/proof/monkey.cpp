@@ -91,8 +91,7 @@ struct Session {
   MonkeyResult result;
   const char* names[3] = {"m1.txt", "m2 b.txt", "m3.txt"};
 
-  explicit Session(const MonkeyOptions& o)
-      : opt(o), rng(o.seed), tp(o.driver), ref(o.driver), p(tp.p()) {}
+  explicit Session(const MonkeyOptions& o) : opt(o), rng(o.seed), tp(o.driver), ref(o.driver), p(tp.p()) {}
 
   int Roll(int n) { return static_cast<int>(rng() % static_cast<uint64_t>(n)); }
   int Between(int lo, int hi) { return lo + Roll(hi - lo + 1); }
@@ -117,7 +116,8 @@ struct Session {
           break;
         case 1:
           for (const LineNode* n = s.LineList; n->Next; n = n->Next)
-            if (Chance(30)) return Chance(50) ? n->Data.P1 : Pt((n->Data.P1.x + n->Data.P2.x) / 2, (n->Data.P1.y + n->Data.P2.y) / 2);
+            if (Chance(30))
+              return Chance(50) ? n->Data.P1 : Pt((n->Data.P1.x + n->Data.P2.x) / 2, (n->Data.P1.y + n->Data.P2.y) / 2);
           break;
         case 2:
           for (const ArcNode* n = s.ArcList; n->Next; n = n->Next)
@@ -211,7 +211,7 @@ struct Session {
     CalcPoint e = Chance(10) ? r : Target(true);
     Travel(c, r, e);
     for (int i = Roll(3); i > 0; --i) c.Key("F3");  // ignored keys pass the preview along
-    if (Chance(5)) c.Click(false);                   // not read here: the main loop undoes later
+    if (Chance(5)) c.Click(false);                  // not read here: the main loop undoes later
     Confirm(c);
   }
 
@@ -273,7 +273,8 @@ struct Session {
         case ModeAddLine: AddLineDialogue(c, at); break;
         case ModeAddArc: AddArcDialogue(c, at); break;
         case ModeAddNote: AddNoteDialogue(c); break;
-        case ModeCopyArea: case ModeMoveArea: AreaDialogue(c, at); break;
+        case ModeCopyArea:
+        case ModeMoveArea: AreaDialogue(c, at); break;
         default: break;
       }
     } else if (r < 86) {
@@ -350,8 +351,7 @@ struct Session {
     ReadDrawing(ref.p(), in);
     const std::string back = ListsText(ref.p());
     if (back != lists && HeapLargestFree(ref.p().heap) > 400)
-      return Fail(what + ": saving and reading back changed the lists\n--- before\n" + lists + "\n--- after\n" +
-                  back);
+      return Fail(what + ": saving and reading back changed the lists\n--- before\n" + lists + "\n--- after\n" + back);
     return true;
   }
 
@@ -391,9 +391,8 @@ struct Session {
     }
     scriptPath = dir + "/plotix-monkey-" + std::to_string(opt.seed) + ".replay";
     script.open(scriptPath, std::ios::binary | std::ios::trunc);
-    script << "# monkey seed " << opt.seed << "; run in an empty directory with PLOTIX.opt's first line "
-           << opt.driver << ":\n# plotix --headless --replay " << std::filesystem::path(scriptPath).filename().string()
-           << "\n";
+    script << "# monkey seed " << opt.seed << "; run in an empty directory with PLOTIX.opt's first line " << opt.driver
+           << ":\n# plotix --headless --replay " << std::filesystem::path(scriptPath).filename().string() << "\n";
     if (opt.fillFirst && !FillHeap()) return result;
     while (result.events < opt.events) {
       const std::string before = DrawingFileText(p);

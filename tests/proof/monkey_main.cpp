@@ -65,9 +65,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s\n", r.failure.c_str());
       return 1;
     }
-    std::printf("seed %llu: %ld events, %ld commands, every check held (heap: at most %ld bytes booked, %ld checks "
-                "with it full)\n",
-                static_cast<unsigned long long>(o.seed), r.events, r.commands, r.mostBooked, r.fullHeapChecks);
+    std::printf(
+        "seed %llu: %ld events, %ld commands, every check held (heap: at most %ld bytes booked, %ld checks "
+        "with it full)\n",
+        static_cast<unsigned long long>(o.seed), r.events, r.commands, r.mostBooked, r.fullHeapChecks);
     std::fflush(stdout);
   }
   return 0;

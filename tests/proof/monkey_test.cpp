@@ -16,8 +16,7 @@ struct MonkeyRun {
 
 // Names the run in test listings (the default prints its bytes).
 void PrintTo(const MonkeyRun& r, std::ostream* os) {
-  *os << "seed " << r.seed << ", driver " << r.driver << ", " << r.events << " events"
-      << (r.full ? ", full heap" : "");
+  *os << "seed " << r.seed << ", driver " << r.driver << ", " << r.events << " events" << (r.full ? ", full heap" : "");
 }
 
 class Monkey : public ::testing::TestWithParam<MonkeyRun> {};

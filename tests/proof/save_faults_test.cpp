@@ -65,9 +65,9 @@ std::string Scratch(const std::string& script) {
 
 struct Launch {
   std::string dir;
-  int uid = -1;                          // run as this user when not -1
-  rlim_t fileLimit = RLIM_INFINITY;      // ulimit -f, in bytes
-  std::vector<std::string> under = {};   // a program the editor runs under (strace and its options)
+  int uid = -1;                         // run as this user when not -1
+  rlim_t fileLimit = RLIM_INFINITY;     // ulimit -f, in bytes
+  std::vector<std::string> under = {};  // a program the editor runs under (strace and its options)
 };
 
 struct Outcome {
@@ -185,7 +185,6 @@ TEST(SaveFaults, FileSizeLimitKeepsEveryKindOfOldFileAndTheEditorGoesOn) {
   }
 }
 
-
 TEST(SaveFaults, FullDisksAndDisksWithoutFreeInodes) {
   struct Case {
     const char* what;
@@ -252,7 +251,7 @@ TEST(SaveFaults, PlacesThatTakeNoReplacementAreWrittenInPlace) {
   EXPECT_EQ(std::count(m.begin(), m.end(), "Save Complete"), 2) << o.trace;
   EXPECT_EQ(ReadFile(dir + "/ro/pic.48"), BigDrawing());
   EXPECT_EQ(ReadFile(dir + "/sticky/pic.48"), BigDrawing());
-  struct stat st{};
+  struct stat st {};
   stat((dir + "/sticky/pic.48").c_str(), &st);
   EXPECT_EQ(st.st_uid, 0u);  // still the other owner's file
   EXPECT_EQ(st.st_mode & 07777, 0666u);
@@ -364,7 +363,7 @@ TEST(SaveFaults, InjectedFailuresOfEveryCallOfASave) {
     const char* syscall;
     const char* error;
   } faults[] = {{"pwrite64", "EIO"}, {"pwrite64", "ENOSPC"}, {"fallocate", "ENOSPC"}, {"ftruncate", "EIO"},
-                {"fsync", "EIO"},    {"close", "EIO"},      {"rename", "EXDEV"}};
+                {"fsync", "EIO"},    {"close", "EIO"},       {"rename", "EXDEV"}};
   int struck = 0;
   for (const Scenario& sc : scenarios) {
     const std::string oldBytes = sc.shrink ? big : Old, newBytes = sc.shrink ? Old : big;
@@ -383,12 +382,13 @@ TEST(SaveFaults, InjectedFailuresOfEveryCallOfASave) {
         Remove(dir);
       }
       for (int n = first; n < end; ++n) {
-        const std::string what = std::string(sc.what) + ", " + fault.syscall + " #" + std::to_string(n - first + 1) +
-                                 " " + fault.error;
+        const std::string what =
+            std::string(sc.what) + ", " + fault.syscall + " #" + std::to_string(n - first + 1) + " " + fault.error;
         const std::string dir = prepare();
         std::vector<std::string> under = Traced(fault.syscall);
         under.push_back("-e");
-        under.push_back(std::string("inject=") + fault.syscall + ":error=" + fault.error + ":when=" + std::to_string(n));
+        under.push_back(std::string("inject=") + fault.syscall + ":error=" + fault.error +
+                        ":when=" + std::to_string(n));
         const Outcome o = RunEditor({dir, -1, RLIM_INFINITY, under});
         const Injected in = ReadInjection(dir + "/calls.log");
         ASSERT_TRUE(in.struck) << what;
@@ -401,7 +401,8 @@ TEST(SaveFaults, InjectedFailuresOfEveryCallOfASave) {
         const std::string message = *(saving + 1);
         const std::string bytes = ReadFile(dir + "/pic.48");
         EXPECT_TRUE(Leftovers(dir).empty()) << what;
-        const bool closedLate = std::string(fault.syscall) == "close" && (in.renamedBefore || (sc.inPlace && in.syncedBefore));
+        const bool closedLate =
+            std::string(fault.syscall) == "close" && (in.renamedBefore || (sc.inPlace && in.syncedBefore));
         if (closedLate) {
           EXPECT_EQ(message, "Save Complete") << what;
         }
@@ -518,7 +519,8 @@ TEST(TerminationSignals, ASecondSignalDuringASaveWaitsForItsEnd) {
     const Outcome o = Finish(pid, dir);
     EXPECT_EQ(o.signal, 0) << "killed by signal " << o.signal;
     EXPECT_EQ(o.exitCode, 128 + SIGTERM);
-    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) EXPECT_TRUE(InSet(blocked, sig)) << "signal " << sig << " not held";
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
+      EXPECT_TRUE(InSet(blocked, sig)) << "signal " << sig << " not held";
     EXPECT_EQ(ReadFile(dir + "/pic.48"), BigDrawing());
     EXPECT_TRUE(Leftovers(dir).empty());
     Remove(dir);
@@ -553,9 +555,11 @@ TEST(TerminationSignals, QuitDuringASlowedSaveEndsTheEditorAfterIt) {
   for (int i = 0; i < 50; ++i) script += "key s\nkey Enter\n";
   const std::string dir = Scratch(script);
   WriteFile(dir + "/pic.48", Old);
-  const pid_t strace = Start({dir, -1, RLIM_INFINITY,
-                              {"strace", "-f", "-qq", "-o", "calls.log", "-e", "trace=fsync", "-e",
-                               "inject=fsync:delay_enter=200000"}});
+  const pid_t strace =
+      Start({dir,
+             -1,
+             RLIM_INFINITY,
+             {"strace", "-f", "-qq", "-o", "calls.log", "-e", "trace=fsync", "-e", "inject=fsync:delay_enter=200000"}});
   const pid_t editor = TracedEditor(strace);
   ASSERT_GT(editor, 0);
   bool sent = false;
@@ -587,8 +591,9 @@ TEST(TerminationSignals, SignalsNeverLeaveAPartOfASave) {
   // new names: whatever the point, no temporary file is left, the old file
   // is whole or wholly new, and the editor ends with 128 + the signal.
   std::string script = GetThenSaveAs({"pic.48"});
-  for (int i = 0; i < 60; ++i) script += "key s\n" + Erase(6) + Typed("n" + std::to_string(i % 10) + ".48") +
-                                         "key s\n" + Erase(6) + Typed("pic.48");
+  for (int i = 0; i < 60; ++i)
+    script +=
+        "key s\n" + Erase(6) + Typed("n" + std::to_string(i % 10) + ".48") + "key s\n" + Erase(6) + Typed("pic.48");
   for (int delayMs = 0; delayMs < 300; delayMs += 15) {
     const std::string dir = Scratch(script);
     WriteFile(dir + "/pic.48", Old);
@@ -682,14 +687,24 @@ TEST(SettingsFile, HostileSettingsFilesEndInBoundedTimeAndMemory) {
       {"a FIFO", [](const std::string& p) { mkfifo(p.c_str(), 0644); }, 22},
       {"a directory", [](const std::string& p) { fs::create_directory(p); }, 21},
       {"missing", [](const std::string&) {}, 2},
-      {"a sparse gigabyte", [](const std::string& p) { std::ofstream(p).close(); fs::resize_file(p, 1ull << 30); }, 3},
+      {"a sparse gigabyte",
+       [](const std::string& p) {
+         std::ofstream(p).close();
+         fs::resize_file(p, 1ull << 30);
+       },
+       3},
       {"the four lines, then a sparse gigabyte",
        [](const std::string& p) {
          WriteFile(p, DefaultOpt);
          fs::resize_file(p, 1ull << 30);
        },
        3},
-      {"unreadable", [](const std::string& p) { WriteFile(p, "0\n"); chmod(p.c_str(), 0); }, 13, true},
+      {"unreadable",
+       [](const std::string& p) {
+         WriteFile(p, "0\n");
+         chmod(p.c_str(), 0);
+       },
+       13, true},
   };
   for (const Case& c : cases) {
     // Permission bits do not stop root: such a case runs as nobody.

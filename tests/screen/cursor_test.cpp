@@ -30,17 +30,12 @@ TEST(Geometry, HotSpotMapsToCalculatorPixel) {
     CalcPoint pos;
     bool inside;
   } cases[] = {
-      {0, 0, {0, 0}, true},
-      {-1, 0, {0, 0}, true},       // on the frame line: truncation toward zero
-      {-2, 0, {-1, 0}, false},
-      {0, -1, {0, 0}, true},
-      {0, -2, {0, -1}, false},
-      {261, 0, {130, 0}, true},
-      {262, 0, {131, 0}, false},   // just right of column 130
-      {0, 125, {0, 62}, true},
-      {0, 126, {0, 63}, false},    // row 63 is shown but not drawable
-      {0, 127, {0, 63}, false},
-      {-300, -300, {-150, -150}, false},
+      {0, 0, {0, 0}, true},      {-1, 0, {0, 0}, true},  // on the frame line: truncation toward zero
+      {-2, 0, {-1, 0}, false},   {0, -1, {0, 0}, true},
+      {0, -2, {0, -1}, false},   {261, 0, {130, 0}, true},
+      {262, 0, {131, 0}, false},                            // just right of column 130
+      {0, 125, {0, 62}, true},   {0, 126, {0, 63}, false},  // row 63 is shown but not drawable
+      {0, 127, {0, 63}, false},  {-300, -300, {-150, -150}, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MapHotSpot(t.p(), c.dx, c.dy), c.pos) << c.dx << "," << c.dy;
@@ -77,12 +72,8 @@ TEST(Geometry, MouseMotionIsClampedToTheScreen) {
     int16_t dx, dy;
     ScreenPoint expect;
   } cases[] = {
-      {0, 0, {319, 175}},
-      {3, -2, {325, 171}},
-      {-500, 0, {4, 175}},
-      {0, -500, {319, 4}},
-      {500, 500, {635, 345}},
-      {32767, -32768, {635, 4}},  // large counts stop at the edge, never wrap
+      {0, 0, {319, 175}},     {3, -2, {325, 171}},       {-500, 0, {4, 175}}, {0, -500, {319, 4}},
+      {500, 500, {635, 345}}, {32767, -32768, {635, 4}},  // large counts stop at the edge, never wrap
   };
   for (const Case& c : cases) {
     p.cursor.CursorScreenPos = {319, 175};

@@ -95,8 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         PromptCase{"Typed", "Name? ", "", "text abc\nkey Enter", "abc", "Name? abc_"},
         PromptCase{"Scrolls", Twenty, "", "text 0123456789abc\nkey Enter", "0123456789abc",
                    Twenty.substr(2) + "0123456789abc_"},
-        PromptCase{"BackspaceOnEmpty", "? ", "", "key Backspace\nkey Backspace\ntext ab\nkey Enter", "ab",
-                   "? ab_"},
+        PromptCase{"BackspaceOnEmpty", "? ", "", "key Backspace\nkey Backspace\ntext ab\nkey Enter", "ab", "? ab_"},
         PromptCase{"ExtendedKeysIgnored", "? ", "", "key F1\nkey Up\nkey Del\ntext x\nkey Enter", "x", "? x_"},
         PromptCase{"EscapeIsTaken", "? ", "", "key Escape\nkey Enter", "\x1b", "? \x1b_"},
         PromptCase{"PrefilledErased", "Size? ", "12", "key Backspace\nkey Backspace\ntext 3\nkey Enter", "3",
@@ -177,15 +176,24 @@ struct KeyCase {
 
 TEST(Dispatch, KeyTableSelectsAndCancels) {
   const KeyCase cases[] = {
-      {"d", ModeAddDot, "Add Dot"},         {"D", ModeDeleteDot, "Delete Dot"},
-      {"l", ModeAddLine, "Add Line"},       {"L", ModeDeleteLine, "Delete Line"},
-      {"a", ModeAddArc, "Add Arc"},         {"A", ModeDeleteArc, "Delete Arc"},
-      {"n", ModeAddNote, "Add Note"},       {"N", ModeDeleteNote, "Delete Note"},
-      {"c", ModeCopyArea, "Copy Area"},     {"C", ModeCopyArea, "Copy Area"},
-      {"m", ModeMoveArea, "Move Area"},     {"M", ModeMoveArea, "Move Area"},
-      {"F3", ModeAddLine, "Add Line"},      {"PgDn", ModeAddLine, "Add Line"},
-      {"x", ModeNone, ""},                  {"Escape", ModeNone, ""},
-      {"Tab", ModeNone, ""},                {"1", ModeNone, ""},
+      {"d", ModeAddDot, "Add Dot"},
+      {"D", ModeDeleteDot, "Delete Dot"},
+      {"l", ModeAddLine, "Add Line"},
+      {"L", ModeDeleteLine, "Delete Line"},
+      {"a", ModeAddArc, "Add Arc"},
+      {"A", ModeDeleteArc, "Delete Arc"},
+      {"n", ModeAddNote, "Add Note"},
+      {"N", ModeDeleteNote, "Delete Note"},
+      {"c", ModeCopyArea, "Copy Area"},
+      {"C", ModeCopyArea, "Copy Area"},
+      {"m", ModeMoveArea, "Move Area"},
+      {"M", ModeMoveArea, "Move Area"},
+      {"F3", ModeAddLine, "Add Line"},
+      {"PgDn", ModeAddLine, "Add Line"},
+      {"x", ModeNone, ""},
+      {"Escape", ModeNone, ""},
+      {"Tab", ModeNone, ""},
+      {"1", ModeNone, ""},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.key);
@@ -228,22 +236,21 @@ TEST(MenuClick, BandsAndFrameLines) {
     int dx, dy;
     int16_t mode;
   } cases[] = {
-      {Column::Left, 1, 0, ModeCopyArea},     {Column::Left, 79, 19, ModeCopyArea},
-      {Column::Left, 40, -9, ModeCopyArea},   // truncation toward zero
-      {Column::Left, 40, -10, ModeNone},      {Column::Left, 0, 5, ModeNone},  // frame line
-      {Column::Left, 80, 5, ModeNone},        {Column::Left, 40, 20, ModeNone},  // gap band 2
-      {Column::Left, 40, 30, ModeAddDot},     {Column::Left, 40, 49, ModeAddDot},
-      {Column::Left, 40, 50, ModeAddLine},    {Column::Left, 40, 70, ModeAddArc},
-      {Column::Left, 40, 109, ModeAddNote},   {Column::Left, 40, 110, ModeNone},  // gap band 11
-      {Column::Left, 40, 165, ModeNone},      {Column::Left, 40, 190, ModeNone},  // band 19
-      {Column::Right, 1, 0, ModeMoveArea},    {Column::Right, 79, 35, ModeDeleteDot},
+      {Column::Left, 1, 0, ModeCopyArea},      {Column::Left, 79, 19, ModeCopyArea},
+      {Column::Left, 40, -9, ModeCopyArea},                                       // truncation toward zero
+      {Column::Left, 40, -10, ModeNone},       {Column::Left, 0, 5, ModeNone},    // frame line
+      {Column::Left, 80, 5, ModeNone},         {Column::Left, 40, 20, ModeNone},  // gap band 2
+      {Column::Left, 40, 30, ModeAddDot},      {Column::Left, 40, 49, ModeAddDot},
+      {Column::Left, 40, 50, ModeAddLine},     {Column::Left, 40, 70, ModeAddArc},
+      {Column::Left, 40, 109, ModeAddNote},    {Column::Left, 40, 110, ModeNone},  // gap band 11
+      {Column::Left, 40, 165, ModeNone},       {Column::Left, 40, 190, ModeNone},  // band 19
+      {Column::Right, 1, 0, ModeMoveArea},     {Column::Right, 79, 35, ModeDeleteDot},
       {Column::Right, 40, 55, ModeDeleteLine}, {Column::Right, 40, 75, ModeDeleteArc},
       {Column::Right, 40, 95, ModeDeleteNote}, {Column::Right, 80, 95, ModeNone},
-      {Column::Right, 0, 95, ModeNone},       {Column::Right, 40, 200, ModeNone},
+      {Column::Right, 0, 95, ModeNone},        {Column::Right, 40, 200, ModeNone},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << (c.column == Column::Left ? "left " : "right ") << c.dx << ","
-                                      << c.dy);
+    SCOPED_TRACE(::testing::Message() << (c.column == Column::Left ? "left " : "right ") << c.dx << "," << c.dy);
     test::TestProgram t(3);
     Program& p = t.p();
     SelectCommand(p, ModeAddArc);
@@ -268,8 +275,8 @@ TEST(Quit, OnlyYOrYEndsTheProgram) {
   struct Case {
     const char* script;
     bool quits;
-  } cases[] = {{"key y\nkey Enter", true},   {"key Y\nkey Enter", true}, {"text yes\nkey Enter", false},
-               {"key N\nkey Enter", false}, {"key Enter", false},         {"text  y\nkey Enter", false}};
+  } cases[] = {{"key y\nkey Enter", true},  {"key Y\nkey Enter", true}, {"text yes\nkey Enter", false},
+               {"key N\nkey Enter", false}, {"key Enter", false},       {"text  y\nkey Enter", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
     test::TestProgram t(3, std::string("key q\n") + c.script);

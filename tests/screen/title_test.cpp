@@ -48,11 +48,11 @@ TEST(WindowTitle, FollowsTheCommandLineAfterEachCommand) {
     std::string fileName;
     const char* command;  // on the CommandLine afterwards
   } cases[] = {
-      {"key t\nkey Enter\n", dir + "/pic.48", "F1 help"},   // the transfer ran: screen rebuilt
-      {"key t\nkey Enter\n", dir + "/none.48", "To48"},     // "File not found": To48 kept
-      {"key o\nkey n\nkey Enter\n", "", "F1 help"},          // the shell declined
-      {"key o\nkey y\nkey Enter\n", "", "F1 help"},          // the shell ran
-      {"key l\nkey F1\nkey x\n", "", "F1 help"},             // help ends the command
+      {"key t\nkey Enter\n", dir + "/pic.48", "F1 help"},  // the transfer ran: screen rebuilt
+      {"key t\nkey Enter\n", dir + "/none.48", "To48"},    // "File not found": To48 kept
+      {"key o\nkey n\nkey Enter\n", "", "F1 help"},        // the shell declined
+      {"key o\nkey y\nkey Enter\n", "", "F1 help"},        // the shell ran
+      {"key l\nkey F1\nkey x\n", "", "F1 help"},           // help ends the command
       {"key d\n", "", "Add Dot"},
   };
   for (const Case& c : cases) {

@@ -23,7 +23,9 @@ using test::RgbaImage;
 const std::string Dash = " \u2014 ";
 
 // Dark on the calculator's columns 0 to 69, light from 70 on.
-RgbaImage HalfDark() { return GreyImage(131, 64, [](int x, int) { return x < 70 ? 0 : 255; }); }
+RgbaImage HalfDark() {
+  return GreyImage(131, 64, [](int x, int) { return x < 70 ? 0 : 255; });
+}
 
 ImageOptions Threshold() {
   ImageOptions o;
@@ -64,7 +66,8 @@ TEST(Template, LaidUnderTheDrawingAtPresentationOnly) {
     EXPECT_GT(drawn, 0) << "the dot and the cursor, kept as drawn";
     // The overlay colour is a colour of its own, unlike any the mode draws with.
     if (!two) {
-      for (int c = 0; c <= p.gfx.highest && c < 16; ++c) EXPECT_NE(PaletteRGB(p.gfx, static_cast<uint8_t>(c)), OverlayRgb);
+      for (int c = 0; c <= p.gfx.highest && c < 16; ++c)
+        EXPECT_NE(PaletteRGB(p.gfx, static_cast<uint8_t>(c)), OverlayRgb);
       EXPECT_EQ(PaletteRGB(shown, OverlayColour(p.gfx)), OverlayRgb);
     }
   }

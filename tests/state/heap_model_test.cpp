@@ -75,7 +75,9 @@ TEST(HeapModel, RandomBookingsMatchAGranuleMap) {
     const int who = static_cast<int>(rng() % Owners);
     const uint32_t r = static_cast<uint32_t>(rng() % 100);
     if (r < 55) {
-      const uint32_t bytes = r < 3 ? HeapSize + 8 : r < 20 ? static_cast<uint32_t>(rng() % 9000) : 1 + static_cast<uint32_t>(rng() % 400);
+      const uint32_t bytes = r < 3    ? HeapSize + 8
+                             : r < 20 ? static_cast<uint32_t>(rng() % 9000)
+                                      : 1 + static_cast<uint32_t>(rng() % 400);
       ASSERT_EQ(HeapBook(h, &owners[who], bytes), g.Book(who, bytes)) << "step " << step;
     } else if (r < 97) {
       HeapRelease(h, &owners[who]);

@@ -11,7 +11,9 @@ char owners[16];
 uint32_t OffsetOf(const Heap& h, const void* owner) { return h.booked.at(owner).first; }
 
 TEST(Heap, RoundsRequestsUpToEightBytes) {
-  struct Case { uint32_t asked, booked; };
+  struct Case {
+    uint32_t asked, booked;
+  };
   for (Case c : {Case{0, 8}, Case{1, 8}, Case{8, 8}, Case{9, 16}, Case{17, 24}, Case{200, 200}}) {
     Heap h;
     ASSERT_TRUE(HeapBook(h, &owners[0], c.asked));
@@ -26,8 +28,8 @@ TEST(Heap, FirstFitReusesTheLowestHoleThatFits) {
   ASSERT_TRUE(HeapBook(h, &owners[2], 24));
   ASSERT_TRUE(HeapBook(h, &owners[3], 24));
   EXPECT_EQ(OffsetOf(h, &owners[3]), 88u);
-  HeapRelease(h, &owners[0]);  // hole of 24 at 0
-  HeapRelease(h, &owners[2]);  // hole of 24 at 64
+  HeapRelease(h, &owners[0]);                // hole of 24 at 0
+  HeapRelease(h, &owners[2]);                // hole of 24 at 64
   ASSERT_TRUE(HeapBook(h, &owners[4], 32));  // fits neither hole
   EXPECT_EQ(OffsetOf(h, &owners[4]), 112u);
   ASSERT_TRUE(HeapBook(h, &owners[5], 16));

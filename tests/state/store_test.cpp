@@ -128,10 +128,9 @@ TEST_F(StoreTest, ClearDrawingFreesBackwardsAndKeepsTheFirstNodes) {
   EXPECT_EQ(p.store.LineList, before.LineList);
   EXPECT_EQ(p.store.ArcList, before.ArcList);
   EXPECT_EQ(p.store.NoteList, before.NoteList);
-  for (const void* next : {static_cast<const void*>(p.store.DotList->Next),
-                           static_cast<const void*>(p.store.LineList->Next),
-                           static_cast<const void*>(p.store.ArcList->Next),
-                           static_cast<const void*>(p.store.NoteList->Next)})
+  for (const void* next :
+       {static_cast<const void*>(p.store.DotList->Next), static_cast<const void*>(p.store.LineList->Next),
+        static_cast<const void*>(p.store.ArcList->Next), static_cast<const void*>(p.store.NoteList->Next)})
     EXPECT_EQ(next, nullptr);
   EXPECT_EQ(p.store.DotList->Prev, nullptr);
   EXPECT_TRUE(DrawingEmpty(p));

@@ -13,7 +13,6 @@
 #include <sstream>
 #include <stdexcept>
 
-
 namespace plotix::test {
 
 std::string ReadFile(const std::string& path) {
@@ -58,8 +57,8 @@ RunResult RunPlotix(const RunSetup& setup) {
   for (const auto& name : setup.executables) chmod((r.dir + "/" + name).c_str(), 0755);
   WriteFile(r.dir + "/script.txt", setup.script);
   // A configuration directory of its own, so that no PLOTIX.opt of the user's is found.
-  std::string cmd = "cd " + Quote(r.dir) + " && XDG_CONFIG_HOME=" + Quote(r.dir + "/.config") +
-                    " timeout 120 " + Quote(PLOTIX_EXE);
+  std::string cmd =
+      "cd " + Quote(r.dir) + " && XDG_CONFIG_HOME=" + Quote(r.dir + "/.config") + " timeout 120 " + Quote(PLOTIX_EXE);
   if (setup.headless) cmd += " --headless";
   cmd += " --replay script.txt --trace trace.txt --screenshot shot.png";
   for (const auto& a : setup.args) cmd += " " + Quote(a);

@@ -12,20 +12,20 @@
 namespace plotix::test {
 
 struct RunSetup {
-  std::string script;                              // the replay script
-  std::string opt = "0\n/bin/sh\n/bin/true\n\n";   // PLOTIX.opt (see writeOpt)
+  std::string script;                             // the replay script
+  std::string opt = "0\n/bin/sh\n/bin/true\n\n";  // PLOTIX.opt (see writeOpt)
   bool writeOpt = true;
-  std::vector<std::string> args;                   // further options
-  std::map<std::string, std::string> files;        // files placed in the directory first
-  std::vector<std::string> executables;            // names among `files` made executable
+  std::vector<std::string> args;             // further options
+  std::map<std::string, std::string> files;  // files placed in the directory first
+  std::vector<std::string> executables;      // names among `files` made executable
   bool headless = true;
 };
 
 struct RunResult {
   int exitCode = -1;
-  std::string trace;    // --trace output
-  std::string out, err; // stdout, stderr
-  std::string dir;      // the scratch directory (kept until the process ends)
+  std::string trace;                                // --trace output
+  std::string out, err;                             // stdout, stderr
+  std::string dir;                                  // the scratch directory (kept until the process ends)
   std::string File(const std::string& name) const;  // bytes of a file in dir, "" if none
   bool Has(const std::string& name) const;
 };

@@ -111,7 +111,8 @@ std::string WithExifOrientation(const std::string& jpeg, int orientation, bool l
                      u16(orientation) + u16(0) + u32(0);
   const std::string body = std::string("Exif\0\0", 6) + tiff;
   const int length = static_cast<int>(body.size()) + 2;
-  const std::string app1 = std::string("\xff\xe1") + static_cast<char>(length >> 8) + static_cast<char>(length & 255) + body;
+  const std::string app1 =
+      std::string("\xff\xe1") + static_cast<char>(length >> 8) + static_cast<char>(length & 255) + body;
   return jpeg.substr(0, 2) + app1 + jpeg.substr(2);
 }
 

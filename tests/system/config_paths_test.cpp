@@ -26,23 +26,23 @@ TEST_P(ConfigCandidatesTest, ListsThePlacesInOrder) {
   EXPECT_EQ(ConfigCandidates("PLOTIX.opt", GetParam().env), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Environments, ConfigCandidatesTest,
-    ::testing::Values(
-        CandidatesCase{"Installed",
-                       {"", "/home/u", "/usr/bin/plotix"},
-                       {"PLOTIX.opt", "/home/u/.config/plotix/PLOTIX.opt", "/usr/share/plotix/PLOTIX.opt"}},
-        CandidatesCase{"XdgConfigHomeBeforeHome",
-                       {"/cfg", "/home/u", "/opt/p/bin/plotix"},
-                       {"PLOTIX.opt", "/cfg/plotix/PLOTIX.opt", "/opt/p/share/plotix/PLOTIX.opt"}},
-        CandidatesCase{"RelativeXdgConfigHomeIgnored",
-                       {"cfg", "/home/u", ""},
-                       {"PLOTIX.opt", "/home/u/.config/plotix/PLOTIX.opt"}},
-        CandidatesCase{"UnpackedPackage",
-                       {"", "", "/tmp/x/usr/bin/plotix"},
-                       {"PLOTIX.opt", "/tmp/x/usr/share/plotix/PLOTIX.opt"}},
-        CandidatesCase{"NothingKnown", {"", "", ""}, {"PLOTIX.opt"}}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Environments, ConfigCandidatesTest,
+                         ::testing::Values(CandidatesCase{"Installed",
+                                                          {"", "/home/u", "/usr/bin/plotix"},
+                                                          {"PLOTIX.opt", "/home/u/.config/plotix/PLOTIX.opt",
+                                                           "/usr/share/plotix/PLOTIX.opt"}},
+                                           CandidatesCase{"XdgConfigHomeBeforeHome",
+                                                          {"/cfg", "/home/u", "/opt/p/bin/plotix"},
+                                                          {"PLOTIX.opt", "/cfg/plotix/PLOTIX.opt",
+                                                           "/opt/p/share/plotix/PLOTIX.opt"}},
+                                           CandidatesCase{"RelativeXdgConfigHomeIgnored",
+                                                          {"cfg", "/home/u", ""},
+                                                          {"PLOTIX.opt", "/home/u/.config/plotix/PLOTIX.opt"}},
+                                           CandidatesCase{"UnpackedPackage",
+                                                          {"", "", "/tmp/x/usr/bin/plotix"},
+                                                          {"PLOTIX.opt", "/tmp/x/usr/share/plotix/PLOTIX.opt"}},
+                                           CandidatesCase{"NothingKnown", {"", "", ""}, {"PLOTIX.opt"}}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(FirstExisting, TakesTheFirstEntryThatExistsWhateverItIs) {
   const std::string dir = test::MakeScratchDir();

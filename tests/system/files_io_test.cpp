@@ -47,7 +47,7 @@ std::size_t EntriesIn(const std::string& dir) {
 }
 
 struct stat StatOf(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
   return st;
 }
@@ -65,7 +65,6 @@ struct SizeLimit {
   }
   ~SizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
 };
-
 
 TEST(SafeSave, ReplacesOldFileKeepingItsPermissions) {
   std::string dir = MakeScratchDir(), name = dir + "/pic";
@@ -266,7 +265,8 @@ volatile std::sig_atomic_t seen = 0;
 extern "C" void NoteForTest(int sig) { seen = sig; }
 
 TEST(SafeSave, TerminationSignalsWaitForTheEndOfTheSave) {
-  struct sigaction mine{}, before{};
+  struct sigaction mine {
+  }, before{};
   mine.sa_handler = NoteForTest;
   sigemptyset(&mine.sa_mask);
   sigaction(SIGTERM, &mine, &before);

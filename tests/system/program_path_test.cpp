@@ -18,11 +18,11 @@ TEST(ProgramToStart, RunsTheLineAsItStandsFirstThenLooksOnPathThenBesideTheProgr
     test::WriteFile(d + path, "#!/bin/sh\n");
     chmod((d + path).c_str(), mode);
   };
-  place("/cwd/here", 0644);         // in the current directory, even not executable
+  place("/cwd/here", 0644);  // in the current directory, even not executable
   place("/b/here", 0755);
-  place("/a/send", 0644);           // not executable: passed over
+  place("/a/send", 0644);  // not executable: passed over
   place("/b/send", 0755);
-  place("/bin/send", 0755);         // beside the program too: PATH comes first
+  place("/bin/send", 0755);  // beside the program too: PATH comes first
   place("/bin/beside", 0755);
   place("/a/plain", 0755);
   place("/bin/plotix", 0755);
@@ -36,16 +36,16 @@ TEST(ProgramToStart, RunsTheLineAsItStandsFirstThenLooksOnPathThenBesideTheProgr
   const struct {
     std::string line, expected;
   } cases[] = {
-      {"/bin/sh", "/bin/sh"},          // a path: as it stands
+      {"/bin/sh", "/bin/sh"},  // a path: as it stands
       {"../tools/plotix-kermit", "../tools/plotix-kermit"},
-      {"sub/send", "sub/send"},        // a slash anywhere, even where nothing is
+      {"sub/send", "sub/send"},  // a slash anywhere, even where nothing is
       {"", ""},
-      {"here", "here"},                // a file in the current directory wins
-      {"send", d + "/b/send"},         // the first executable one on PATH
+      {"here", "here"},         // a file in the current directory wins
+      {"send", d + "/b/send"},  // the first executable one on PATH
       {"plain", d + "/a/plain"},
-      {"beside", d + "/bin/beside"},   // none on PATH: the program's own folder
-      {"dir", "dir"},                  // only directories of that name
-      {"missing", "missing"},          // nowhere: as it stands, failing as before
+      {"beside", d + "/bin/beside"},  // none on PATH: the program's own folder
+      {"dir", "dir"},                 // only directories of that name
+      {"missing", "missing"},         // nowhere: as it stands, failing as before
       {"with blank", "with blank"},
   };
   for (const auto& c : cases) EXPECT_EQ(ProgramToStart(c.line, env), c.expected) << c.line;

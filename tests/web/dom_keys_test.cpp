@@ -100,9 +100,9 @@ TEST(DomKeys, FullScreenKeysForTheHostAndKeysForNobody) {
   EXPECT_EQ(Events(Key("F11", "F11")), Down(PlotixKeyF11));
   EXPECT_EQ(Events(With(Key("Enter", "Enter"), false, false, true)), Down(PlotixKeyEnter, PlotixModAlt));
   EXPECT_EQ(Events(With(Key("NumpadEnter", "Enter"), false, false, true)), Down(PlotixKeyKeypadEnter, PlotixModAlt));
-  for (const DomKey& k : {Key("ShiftLeft", "Shift"), Key("ControlRight", "Control"), Key("AltLeft", "Alt"),
-                          Key("CapsLock", "CapsLock"), Key("BracketLeft", "Dead"), Key("", "Unidentified"),
-                          Key("AudioVolumeUp", "AudioVolumeUp")})
+  for (const DomKey& k :
+       {Key("ShiftLeft", "Shift"), Key("ControlRight", "Control"), Key("AltLeft", "Alt"), Key("CapsLock", "CapsLock"),
+        Key("BracketLeft", "Dead"), Key("", "Unidentified"), Key("AudioVolumeUp", "AudioVolumeUp")})
     EXPECT_EQ(Events(k, false), "") << k.key;
   DomKey meta = Key("KeyC", "c");
   meta.meta = true;
