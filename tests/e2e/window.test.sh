@@ -6,22 +6,8 @@
 # cursor.
 set -u
 exe=$(realpath "$1")
-for tool in Xvfb xdotool xwininfo import compare convert; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
-done
-
 . "$(dirname "$0")/xvfb.sh"
-fail() {
-  echo "FAIL: $*"
-  [ -f trace.txt ] && { echo "--- trace"; cat trace.txt; }
-  [ -f err.txt ] && { echo "--- stderr"; cat err.txt; }
-  exit 1
-}
-
-start_xvfb || fail "Xvfb did not start"
-# The pointer starts off the window, so that the drawn cursor stays where the
-# headless run has it until the pointer comes over the window.
-xdotool mousemove 0 0
+xvfb_setup xwininfo import compare convert
 
 mkdir "$work/win" "$work/head"
 for dir in win head; do printf '0\n/bin/sh\n/bin/true\n\n' >"$work/$dir/PLOTIX.opt"; done

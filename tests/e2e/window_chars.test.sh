@@ -5,25 +5,13 @@
 # the UTF-8 typed.
 set -u
 exe=$(realpath "$1")
-for tool in Xvfb xdotool xmodmap; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
-done
-
 . "$(dirname "$0")/xvfb.sh"
-fail() {
-  echo "FAIL: $*"
-  [ -f trace.txt ] && { echo "--- trace"; cat trace.txt; }
-  [ -f err.txt ] && { echo "--- stderr"; cat err.txt; }
-  exit 1
-}
-
-start_xvfb || fail "Xvfb did not start"
+xvfb_setup xmodmap
 # Keys of their own for the characters typed: xdotool would otherwise map a
 # key for each only while it types it, and the window may read the key after
 # it was mapped back.
 xmodmap -e 'keycode any = Greek_pi' -e 'keycode any = U2211' -e 'keycode any = eacute' \
   -e 'keycode any = EuroSign' || fail "xmodmap could not map the keys"
-xdotool mousemove 0 0
 cd "$work" || exit 1
 printf '0\n/bin/sh\n/bin/true\n\n' >PLOTIX.opt
 # SDL 2.26 hands a key's text beyond ASCII to strlen without its end (SDL

@@ -4,11 +4,8 @@
 # wholly on the screen, at the largest whole scale that fits (1 on both).
 set -u
 exe=$(realpath "$1")
-for tool in Xvfb openbox xdotool xwininfo xprop; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
-done
-
 . "$(dirname "$0")/xvfb.sh"
+need_tools Xvfb openbox xdotool xwininfo xprop
 wm_pid=""
 fail() {
   echo "FAIL: $*"

@@ -5,10 +5,6 @@
 # keys of the program, and the manager's close request asks the Quit question.
 set -u
 exe=$(realpath "$1")
-for tool in Xvfb openbox xdotool xwininfo xprop import compare convert; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
-done
-
 . "$(dirname "$0")/xvfb.sh"
 wm_pid=""
 fail() {
@@ -20,8 +16,7 @@ fail() {
 stop_wm() { [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null; }
 trap 'stop_wm; xvfb_cleanup' EXIT
 
-start_xvfb || fail "Xvfb did not start"
-xdotool mousemove 0 0
+xvfb_setup openbox xwininfo xprop import compare convert
 openbox --sm-disable >/dev/null 2>&1 &
 wm_pid=$!
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }

@@ -4,20 +4,8 @@
 # F3 typed on the X keyboard, without it; the title says when it is shown.
 set -u
 exe=$(realpath "$1")
-for tool in Xvfb xdotool xwininfo import compare convert; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
-done
-
 . "$(dirname "$0")/xvfb.sh"
-fail() {
-  echo "FAIL: $*"
-  [ -f trace.txt ] && { echo "--- trace"; cat trace.txt; }
-  [ -f err.txt ] && { echo "--- stderr"; cat err.txt; }
-  exit 1
-}
-
-start_xvfb || fail "Xvfb did not start"
-xdotool mousemove 0 0  # the pointer off the window: the cursor stays where the headless run has it
+xvfb_setup xwininfo import compare convert
 
 mkdir "$work/win" "$work/head"
 convert -size 300x200 gradient:black-white -rotate 90 "$work/template.png" || fail "no template image"

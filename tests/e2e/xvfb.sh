@@ -31,6 +31,31 @@ stop_xvfb() {
   xvfb_pid=""
 }
 
+# The start of a window test: skipped (77) unless every TOOL named is
+# installed. A test's own fail may replace the one here, which shows the
+# trace and the stderr of the editor run in the current directory.
+need_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
+  done
+}
+fail() {
+  echo "FAIL: $*"
+  [ -f trace.txt ] && { echo "--- trace"; cat trace.txt; }
+  [ -f err.txt ] && { echo "--- stderr"; cat err.txt; }
+  exit 1
+}
+# The setup of a window test: skipped unless Xvfb, xdotool and every TOOL
+# named are installed; then Xvfb started (1600 x 1200) with the pointer at its
+# corner, off the window, so that the drawn cursor stays where a headless run
+# has it until the pointer comes over the window.
+xvfb_setup() {
+  need_tools Xvfb xdotool "$@"
+  start_xvfb || fail "Xvfb did not start"
+  xdotool mousemove 0 0
+}
+
 # Waits up to about 20 s (the sanitizer build, run beside the other tests, is
 # slow) for a command to succeed.
 wait_for() {
