@@ -33,7 +33,7 @@ endfunction()
 
 # The PC edition's files that the page's host replaces.
 set(PLOTIX_PC_ONLY src/system/png.cpp src/system/signals.cpp src/system/image_read.cpp src/system/jpeg_calls.cpp
-    src/host/window_loader.cpp src/host/host_serial.cpp)
+    src/system/library_calls.cpp src/host/window_loader.cpp src/host/host_serial.cpp)
 
 plotix_web_layer(kermit)
 plotix_web_layer(device ${CMAKE_BINARY_DIR}/generated/stroked_font_data.cpp)

@@ -1,8 +1,8 @@
 #!/bin/bash
 # Every file under src/ includes project headers only from its own folder or
 # the folders below it, as the CMake libraries link them:
-#   kermit alone; device; system and console over device; host over all
-#   three; the window module over host; the page's host (web, the browser
+#   kermit alone; device; system over device; console over system; host
+#   over all three; the window module over host; the page's host (web, the browser
 #   edition's, which stands in for console and the window module there) over
 #   host; then the portable layers state, screen, canvas, drawing, files,
 #   shell, each over the one before it, the platform and kermit.
@@ -15,7 +15,7 @@ declare -A below=(
   [kermit]=""
   [device]=""
   [system]="device"
-  [console]="device"
+  [console]="device system"
   [host]="device system console"
   [window]="host"
   [web]="host device system console"
