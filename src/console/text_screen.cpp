@@ -12,7 +12,6 @@
 
 #include "console/vterm_calls.h"
 #include "device/calc_chars.h"
-#include "device/font8x8.h"
 #include "device/graphics.h"
 #include "device/pc_keys.h"
 
@@ -188,32 +187,26 @@ uint8_t CachedColourNumber(const TextScreen& s, VTermColor c, ColourCache& cache
   return n;
 }
 
-void DrawCell(const TextScreen& s, const TextPlacement& at, int row, int col, bool cursor, int width, int height,
-              std::vector<uint8_t>& colours, ColourCache& cache) {
-  const VTermScreenCell cell = CellAt(s, row, col);
-  uint8_t fg = DefaultForeground, bg = DefaultBackground;
-  if (s.vt) {
-    fg = CachedColourNumber(s, cell.fg, cache);
-    bg = CachedColourNumber(s, cell.bg, cache);
+// The grid as the text mode draws it: each cell's character and colours.
+struct ScreenGrid {
+  const TextScreen& s;
+  ColourCache cache;
+};
+
+TextCell ScreenCellAt(void* grid, int row, int col) {
+  ScreenGrid& g = *static_cast<ScreenGrid*>(grid);
+  const VTermScreenCell cell = CellAt(g.s, row, col);
+  TextCell out;
+  out.fg = DefaultForeground;
+  out.bg = DefaultBackground;
+  if (g.s.vt) {
+    out.fg = CachedColourNumber(g.s, cell.fg, g.cache);
+    out.bg = CachedColourNumber(g.s, cell.bg, g.cache);
   }
-  if (cell.attrs.reverse) std::swap(fg, bg);
-  const uint8_t* glyph = BitmapGlyph(GlyphCode(cell.chars[0]));
-  const int scaleY = at.cellHeight / 8;
-  const int x0 = at.x + col * at.cellWidth, y0 = at.y + row * at.cellHeight;
-  const int cursorTop = at.cellHeight - scaleY;  // the bottom row of the glyph, as on the PC
-  for (int y = 0; y < at.cellHeight; ++y) {
-    const int py = y0 + y;
-    if (py < 0 || py >= height) continue;
-    uint8_t bits = glyph[y / scaleY];
-    if (cell.attrs.underline && y == at.cellHeight - 1) bits = 0xFF;
-    if (cursor && y >= cursorTop) bits = 0xFF;
-    uint8_t* line = colours.data() + static_cast<std::size_t>(py) * static_cast<std::size_t>(width);
-    for (int x = 0; x < at.cellWidth; ++x) {
-      const int px = x0 + x;
-      if (px < 0 || px >= width) continue;
-      line[px] = (bits & (0x80 >> x)) ? fg : bg;
-    }
-  }
+  if (cell.attrs.reverse) std::swap(out.fg, out.bg);
+  out.glyph = GlyphCode(cell.chars[0]);
+  out.underline = cell.attrs.underline != 0;
+  return out;
 }
 
 }  // namespace
@@ -337,28 +330,12 @@ void TextScreenCursor(const TextScreen& s, int& row, int& col, bool& visible) {
   visible = s.cursorVisible;
 }
 
-TextPlacement PlaceTextScreen(int width, int height) {
-  TextPlacement at;
-  at.cellHeight = height >= TextRows * 16 ? 16 : 8;
-  at.x = (width - TextColumns * at.cellWidth) / 2;
-  at.y = (height - TextRows * at.cellHeight) / 2;
-  return at;
-}
-
-uint32_t TextColourRgb(uint8_t colour) { return EgaPalette[colour & 15]; }
-
 void RenderTextScreen(const TextScreen& s, int width, int height, std::vector<uint8_t>& colours) {
-  colours.assign(static_cast<std::size_t>(std::max(0, width)) * static_cast<std::size_t>(std::max(0, height)),
-                 DefaultBackground);
-  if (width <= 0 || height <= 0) return;
-  const TextPlacement at = PlaceTextScreen(width, height);
   int cursorRow = 0, cursorCol = 0;
   bool cursorVisible = false;
   TextScreenCursor(s, cursorRow, cursorCol, cursorVisible);
-  ColourCache cache;
-  for (int row = 0; row < TextRows; ++row)
-    for (int col = 0; col < TextColumns; ++col)
-      DrawCell(s, at, row, col, cursorVisible && row == cursorRow && col == cursorCol, width, height, colours, cache);
+  ScreenGrid grid{s, {}};
+  DrawTextGrid(ScreenCellAt, &grid, cursorRow, cursorCol, cursorVisible, width, height, colours);
 }
 
 }  // namespace plotix

@@ -9,15 +9,13 @@
 
 #include "console/pty_child.h"
 #include "console/terminal_guard.h"
+#include "device/text_mode.h"
 
 struct VTerm;
 
 namespace plotix {
 
 struct VTermCalls;
-
-constexpr int TextColumns = 80;
-constexpr int TextRows = 25;
 
 struct TextScreen {
   std::unique_ptr<VTermCalls> calls;  // libvterm, loaded when the first screen is made
@@ -62,18 +60,10 @@ extern const char* const ContinuedNote;
 std::vector<std::string> TextScreenLines(const TextScreen& s);
 void TextScreenCursor(const TextScreen& s, int& row, int& col, bool& visible);
 
-// Where the grid lies in a picture of width x height pixels: cells of 8
-// pixels wide and 16 high (the font's rows doubled) when they fit, 8 x 8
-// otherwise, the grid centred.
-struct TextPlacement {
-  int x = 0, y = 0, cellWidth = 8, cellHeight = 16;
-};
-TextPlacement PlaceTextScreen(int width, int height);
 // Draw the grid and the cursor into `colours` (width x height pixels, resized
-// as needed), in the colour numbers of the PC's sixteen text colours (those
-// of the EGA palette; other colours come out as the nearest of them);
-// outside the grid black. TextColourRgb gives a colour number's 0xRRGGBB.
+// as needed) in the text mode's colour numbers (DrawTextGrid): the PC's
+// sixteen text colours, those of the EGA palette, other colours coming out as
+// the nearest of them.
 void RenderTextScreen(const TextScreen& s, int width, int height, std::vector<uint8_t>& colours);
-uint32_t TextColourRgb(uint8_t colour);
 
 }  // namespace plotix

@@ -15,7 +15,7 @@
 #include "console/pty_child.h"
 #include "console/session.h"
 #include "console/text_screen.h"
-#include "device/font8x8.h"
+#include "device/text_mode.h"
 #include "device/graphics.h"
 #include "host/replay.h"
 
@@ -68,6 +68,16 @@ void AppendUtf8(std::string& out, uint32_t cp) { out += cp < 0x100 ? ByteToUtf8(
 unsigned char GlyphCode(uint32_t cp) {
   if (cp == 0) return ' ';
   return cp >= 32 && cp <= 126 ? static_cast<unsigned char>(cp) : 127;
+}
+
+// A cell of the grid, in light grey on black.
+TextCell GridCellAt(void* grid, int row, int col) {
+  const VTerm& t = *static_cast<const VTerm*>(grid);
+  TextCell cell;
+  cell.glyph = GlyphCode(t.cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]);
+  cell.fg = Foreground;
+  cell.bg = Background;
+  return cell;
 }
 
 }  // namespace
@@ -152,43 +162,11 @@ void TextScreenCursor(const TextScreen& s, int& row, int& col, bool& visible) {
   visible = s.cursorVisible;
 }
 
-TextPlacement PlaceTextScreen(int width, int height) {
-  TextPlacement at;
-  at.cellHeight = height >= TextRows * 16 ? 16 : 8;
-  at.x = (width - TextColumns * at.cellWidth) / 2;
-  at.y = (height - TextRows * at.cellHeight) / 2;
-  return at;
-}
-
-uint32_t TextColourRgb(uint8_t colour) { return EgaPalette[colour & 15]; }
-
 void RenderTextScreen(const TextScreen& s, int width, int height, std::vector<uint8_t>& colours) {
-  colours.assign(static_cast<std::size_t>(std::max(0, width)) * static_cast<std::size_t>(std::max(0, height)),
-                 Background);
-  if (width <= 0 || height <= 0) return;
-  const TextPlacement at = PlaceTextScreen(width, height);
   int cursorRow = 0, cursorCol = 0;
   bool cursorVisible = false;
   TextScreenCursor(s, cursorRow, cursorCol, cursorVisible);
-  const int scaleY = at.cellHeight / 8;
-  for (int row = 0; row < TextRows; ++row)
-    for (int col = 0; col < TextColumns; ++col) {
-      const uint8_t* glyph =
-          BitmapGlyph(GlyphCode(s.vt->cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]));
-      const bool cursor = cursorVisible && row == cursorRow && col == cursorCol;
-      const int x0 = at.x + col * at.cellWidth, y0 = at.y + row * at.cellHeight;
-      for (int y = 0; y < at.cellHeight; ++y) {
-        const int py = y0 + y;
-        if (py < 0 || py >= height) continue;
-        uint8_t bits = glyph[y / scaleY];
-        if (cursor && y >= at.cellHeight - scaleY) bits = 0xFF;
-        uint8_t* line = colours.data() + static_cast<std::size_t>(py) * static_cast<std::size_t>(width);
-        for (int x = 0; x < at.cellWidth; ++x) {
-          const int px = x0 + x;
-          if (px >= 0 && px < width) line[px] = (bits & (0x80 >> x)) ? Foreground : Background;
-        }
-      }
-    }
+  DrawTextGrid(GridCellAt, s.vt, cursorRow, cursorCol, cursorVisible, width, height, colours);
 }
 
 }  // namespace plotix
