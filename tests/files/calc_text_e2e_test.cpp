@@ -20,9 +20,9 @@ using test::RunPlotix;
 using test::RunSetup;
 using test::Typed;
 
-const std::string Header = "%%HP:T(3)A(D)F(.);\\<< ERASE { #0 #0 } PVIEW 7 FREEZE RAD \r\n";
-const std::string End = "\\>>\r\n";
-const std::string Quit = "key q\nkey y\nkey Enter\n";
+const std::string& Header = test::FileHeader;
+const std::string& End = test::FileEnd;
+const std::string& Quit = test::QuitYes;
 
 std::string Note(int y, const std::string& text) {
   return "PICT { #2 #" + std::to_string(y) + " } \"" + text + "\" 2 \\->GROB REPL\r\n";

@@ -22,7 +22,7 @@ using test::RunSetup;
 using test::Typed;
 
 const std::string Recorder = test::ReadFile(PLOTIX_SOURCE_DIR "/tests/files/record-args.sh");
-const std::string Header = "%%HP:T(3)A(D)F(.);\\<< ERASE { #0 #0 } PVIEW 7 FREEZE RAD \r\n";
+const std::string& Header = test::FileHeader;
 const std::string Example = Header +
                             "PICT { #5 #5 } \"HP48SX\" 2 \\->GROB REPL\r\n"
                             "{ #0 #0 }{ #130 #62 } LINE\r\n"

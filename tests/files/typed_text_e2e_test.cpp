@@ -18,9 +18,9 @@ using test::RunPlotix;
 using test::RunSetup;
 using test::Typed;
 
-const std::string Header = "%%HP:T(3)A(D)F(.);\\<< ERASE { #0 #0 } PVIEW 7 FREEZE RAD \r\n";
-const std::string End = "\\>>\r\n";
-const std::string Quit = "key q\nkey y\nkey Enter\n";
+const std::string& Header = test::FileHeader;
+const std::string& End = test::FileEnd;
+const std::string& Quit = test::QuitYes;
 
 TEST(TypedText, NoteLineOf2000CharactersKeepsItsFirst180) {
   std::string text;

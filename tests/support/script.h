@@ -11,6 +11,13 @@ namespace plotix::test {
 // does nothing.
 inline const std::string DefaultOpt = "0\n/bin/sh\n/bin/true\n\n";
 
+// The first and last line of a drawing file as the editor saves it.
+inline const std::string FileHeader = "%%HP:T(3)A(D)F(.);\\<< ERASE { #0 #0 } PVIEW 7 FREEZE RAD \r\n";
+inline const std::string FileEnd = "\\>>\r\n";
+
+// Quit and answer yes to "Are you sure".
+inline const std::string QuitYes = "key q\nkey y\nkey Enter\n";
+
 // A script line repeated n times.
 inline std::string Repeat(const std::string& line, int n) {
   std::string s;

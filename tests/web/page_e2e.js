@@ -12,33 +12,15 @@ const { execFileSync, spawnSync } = require("child_process");
 const fs = require("fs");
 const path = require("path");
 const puppeteer = require("puppeteer-core");
+const { sleep, settled, press, type, canvasPng, samePixels } = require("./page_driver");
 
 const [url, plotix, work, browserPath] = process.argv.slice(2);
 const Settings = "0\n/bin/sh\nplotix-kermit\n"; // the page's own PLOTIX.opt
 const CanvasX = 188, CanvasY = 175; // the Canvas's origin on the 640 x 480 screen
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
 // The keys a session types, as the page gets them and as a replay names them.
 const Named = { Enter: "Enter", Backspace: "Backspace", ArrowUp: "Up", ArrowDown: "Down",
   ArrowLeft: "Left", ArrowRight: "Right", Escape: "Escape" };
-
-async function settled(page) {
-  // The editor waits for input with nothing due (no timer) and has taken
-  // every event queued.
-  await page.waitForFunction(() => PlotixPage.idle(), { polling: 20, timeout: 20000 });
-}
-
-async function press(page, key, times = 1) {
-  for (let i = 0; i < times; ++i) {
-    await page.keyboard.press(key);
-    await settled(page);
-  }
-}
-
-async function type(page, text) {
-  for (const c of text) await press(page, c);
-}
 
 // A click on the screen pixel (x, y) of the canvas, at its CSS scale.
 async function click(page, x, y, button = "left") {
@@ -50,16 +32,6 @@ async function click(page, x, y, button = "left") {
   await settled(page);
 }
 const calc = (cx, cy) => [CanvasX + 2 * cx, CanvasY + 2 * cy];
-
-async function canvasPng(page, file) {
-  const data = await page.$eval("#screen", (c) => c.toDataURL("image/png"));
-  fs.writeFileSync(file, Buffer.from(data.split(",")[1], "base64"));
-}
-
-function samePixels(a, b) {
-  const r = spawnSync("compare", ["-metric", "AE", a, b, "null:"], { encoding: "utf8" });
-  return r.stderr.trim() === "0";
-}
 
 // The PC edition, headless, in a folder of its own: the replay's screenshot.
 function pcRun(name, script, files = {}, args = []) {

@@ -15,38 +15,23 @@ const net = require("net");
 const path = require("path");
 const puppeteer = require("puppeteer-core");
 const { WebSocketServer } = require("ws");
+const driver = require("./page_driver");
+const { sleep, canvasPng, samePixels } = driver;
+// A transfer keeps the editor busy longer than a key does.
+const settled = (page) => driver.settled(page, 60000);
+const press = (page, key, times = 1) => driver.press(page, key, times, 60000);
+const type = (page, text) => driver.type(page, text, 60000);
 
 const [url, plotix, work, browserPath] = process.argv.slice(2);
 const Name = "~my pic.48"; // a repeat prefix and a blank in the name
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const children = [];
 
-async function settled(page) {
-  await page.waitForFunction(() => PlotixPage.idle(), { polling: 20, timeout: 60000 });
-}
-async function press(page, key, times = 1) {
-  for (let i = 0; i < times; ++i) {
-    await page.keyboard.press(key);
-    await settled(page);
-  }
-}
-async function type(page, text) {
-  for (const c of text) await press(page, c);
-}
 async function waitFor(test, what, ms = 10000) {
   for (let waited = 0; !test(); waited += 25) {
     assert.ok(waited < ms, "timed out waiting for " + what);
     await sleep(25);
   }
-}
-function samePixels(a, b) {
-  const r = spawnSync("compare", ["-metric", "AE", a, b, "null:"], { encoding: "utf8" });
-  return r.stderr.trim() === "0";
-}
-async function canvasPng(page, file) {
-  const data = await page.$eval("#screen", (c) => c.toDataURL("image/png"));
-  fs.writeFileSync(file, Buffer.from(data.split(",")[1], "base64"));
 }
 const trace = (page) => page.evaluate(() => PlotixPage.module.FS.readFile("/tmp/trace.txt", { encoding: "utf8" }));
 const messages = (text) => text.split("\n").filter((l) => l.startsWith("message: ")).map((l) => l.slice(9));
